@@ -1,7 +1,7 @@
 #include "build/build_command.hpp"
 
-#include "app/text_case.hpp"
 #include "app/theme.hpp"
+#include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 
 namespace vantrel::build {
@@ -18,7 +18,7 @@ std::vector<std::string> icon_options(const std::string& icon, const std::string
     if (!platform::path_exists(icon))
         return {};
     for (const std::string& ext : accepted_icon_extensions(host_system))
-        if (app::ends_with_ignoring_case(icon, ext))
+        if (platform::ends_with_ignoring_case(icon, ext))
             return {"--icon", icon};
     return {};
 }

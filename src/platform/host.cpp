@@ -1,26 +1,15 @@
 #include "platform/host.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace vantrel::platform {
 namespace {
-
-std::string ascii_lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool ends_with(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 /// `*` matches any run of characters, everything else itself. Iterative with one backtrack
 /// point: the last star seen is the only one worth retrying.
@@ -74,9 +63,8 @@ std::string find_on_path(const std::string& name, const std::string& path_value,
     if (name.empty())
         return {};
     std::vector<std::string> names;
-    std::string lower_name = ascii_lower(name);
     bool has_extension = std::any_of(extensions.begin(), extensions.end(), [&](auto& ext) {
-        return !ext.empty() && ends_with(lower_name, ascii_lower(ext));
+        return !ext.empty() && ends_with_ignoring_case(name, ext);
     });
     if (extensions.empty() || has_extension) {
         names.push_back(name);

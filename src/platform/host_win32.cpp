@@ -1,5 +1,6 @@
 #include "platform/host.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/win_handle.hpp"
 
@@ -83,10 +84,7 @@ std::vector<std::string> executable_extensions() {
         start = end + 1;
         if (ext.empty())
             continue;
-        for (char& c : ext)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        extensions.push_back(ext);
+        extensions.push_back(fold(ext));
     }
     return extensions;
 }

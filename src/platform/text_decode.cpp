@@ -1,17 +1,9 @@
 #include "platform/text_decode.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii.hpp"
 
 namespace vantrel::platform {
 namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 /// Length of the well-formed sequence starting at `b[i]`, 0 when it is ill-formed, or -1 when
 /// the input ends inside a sequence that was well-formed so far. Unicode 15, table 3-7.
@@ -52,8 +44,8 @@ int sequence_length(std::string_view b, std::size_t i) {
 } // namespace
 
 bool is_utf8_encoding(std::string_view encoding) {
-    return equals_ignoring_case(encoding, "UTF-8") || equals_ignoring_case(encoding, "UTF8") ||
-           equals_ignoring_case(encoding, "cp65001");
+    return equal_ignoring_case(encoding, "UTF-8") || equal_ignoring_case(encoding, "UTF8") ||
+           equal_ignoring_case(encoding, "cp65001");
 }
 
 void check_utf8(std::string_view bytes, std::string_view encoding) {

@@ -1,8 +1,8 @@
 #include "platform/text_decode.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/win_handle.hpp"
 
-#include <cctype>
 #include <climits>
 
 namespace vantrel::platform {
@@ -11,12 +11,11 @@ namespace {
 /// "cpNNN" (any case) to NNN; 0 when `encoding` is not in that form.
 UINT code_page_number(const std::string& encoding) {
     if (encoding.size() < 3 || encoding.size() > 7 ||
-        std::tolower(static_cast<unsigned char>(encoding[0])) != 'c' ||
-        std::tolower(static_cast<unsigned char>(encoding[1])) != 'p')
+        !equal_ignoring_case(std::string_view(encoding).substr(0, 2), "cp"))
         return 0;
     UINT number = 0;
     for (std::size_t i = 2; i < encoding.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(encoding[i])))
+        if (encoding[i] < '0' || encoding[i] > '9')
             return 0;
         number = number * 10 + static_cast<UINT>(encoding[i] - '0');
     }

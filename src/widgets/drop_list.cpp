@@ -1,6 +1,6 @@
 #include "widgets/drop_list.hpp"
 
-#include "app/text_case.hpp"
+#include "platform/ascii.hpp"
 #include "tk/interp.hpp"
 
 #include <vector>
@@ -24,7 +24,7 @@ std::optional<std::string> pick_dropped_file(const std::string& data,
     if (!tk::split_list(data, names))
         names = {strip_braces(data)};
     for (const std::string& name : names)
-        if (app::ends_with_ignoring_case(name, extension))
+        if (platform::ends_with_ignoring_case(name, extension))
             return name;
     return std::nullopt;
 }
