@@ -1,7 +1,9 @@
 #include "build/python_finder.hpp"
+#include "platform/host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +13,7 @@ namespace fs = std::filesystem;
 using namespace vantrel::build;
 
 class PythonFinder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("vantrel-pyfind-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -56,8 +58,7 @@ TEST_F(PythonFinder, PatternsSortDescendingAsPlainStrings) {
     file("C/Python39/python.exe");
     file("home/Programs/Python310/python.exe");
     PythonSearch s = search();
-    s.patterns = {(root / "C/Python3*/python.exe").string(),
-                  "~/Programs/Python3*/python.exe"};
+    s.patterns = {(root / "C/Python3*/python.exe").string(), "~/Programs/Python3*/python.exe"};
     const std::vector<std::string> expected = {
         (root / "C/Python39/python.exe").string(), (root / "C/Python312/python.exe").string(),
         (root / "C/Python311/python.exe").string(),
@@ -84,4 +85,49 @@ TEST(PythonSearchForHost, OnlyWindowsSearchesInstallFolders) {
     EXPECT_EQ(python_search_for_host("Windows").patterns, WINDOWS_PYTHON_PATTERNS);
     EXPECT_TRUE(python_search_for_host("Linux").patterns.empty());
     EXPECT_TRUE(python_search_for_host("Darwin").patterns.empty());
+}
+
+/// PATH as the test leaves it, put back afterwards (set, empty or unset).
+class SearchPathVariable : public PythonFinder {
+  protected:
+    void SetUp() override {
+        PythonFinder::SetUp();
+        const char* path = std::getenv("PATH");
+        had_path = path != nullptr;
+        saved = path ? path : "";
+        saved_cwd = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(saved_cwd);
+        if (had_path)
+            ::setenv("PATH", saved.c_str(), 1);
+        else
+            ::unsetenv("PATH");
+        PythonFinder::TearDown();
+    }
+    bool had_path = false;
+    std::string saved;
+    fs::path saved_cwd;
+};
+
+TEST_F(SearchPathVariable, UnsetPathMeansTheSystemDefaultButEmptyPathMeansNowhere) {
+    using vantrel::platform::search_path_value;
+    const std::string python = file("default-bin/python").string();
+    file("cwd/python");
+    fs::current_path(root / "cwd"); // never searched, whatever PATH says
+    const std::string injected_default = (root / "default-bin").string();
+
+    ::unsetenv("PATH");
+    // The program's own search takes the system's default path, as execvp does.
+    const std::string system_default = vantrel::platform::default_search_path();
+    EXPECT_NE(system_default.find("/bin"), std::string::npos) << system_default;
+    EXPECT_EQ(python_search_for_host("Linux").path_value, system_default);
+    PythonSearch s = search();
+    s.path_value = search_path_value(injected_default);
+    EXPECT_EQ(find_python(s), python);
+
+    ::setenv("PATH", "", 1);
+    s.path_value = search_path_value(injected_default);
+    EXPECT_EQ(s.path_value, "");
+    EXPECT_EQ(find_python(s), "");
 }

@@ -9,14 +9,22 @@ namespace vantrel::platform {
 /// "Windows", "Darwin", "Linux" or the uname sysname of another system.
 std::string host_system_name();
 /// True when pointers are 8 bytes wide.
-constexpr bool is_64bit_process() { return sizeof(void*) == 8; }
+constexpr bool is_64bit_process() {
+    return sizeof(void*) == 8;
+}
 /// The user's home folder (USERPROFILE on Windows, HOME or the passwd entry elsewhere).
 std::string home_folder();
 /// Folder holding the running executable ("" when unknown).
 std::string executable_folder();
-/// The executable search path variable's value, its list separator and, on Windows, PATHEXT's
-/// extensions (lower case, with dot); empty elsewhere.
+/// The executable search path: PATH's value when PATH is set (even to ""), else `when_unset`,
+/// as execvp does. The first form passes the system's default, default_search_path().
 std::string search_path_value();
+std::string search_path_value(const std::string& when_unset);
+/// The system's default search path: confstr(_CS_PATH) on POSIX, "" on Windows (whose own
+/// search adds the system folders by other means).
+std::string default_search_path();
+/// The search path's list separator and, on Windows, PATHEXT's extensions (lower case, with
+/// dot); empty elsewhere.
 char path_list_separator();
 std::vector<std::string> executable_extensions();
 

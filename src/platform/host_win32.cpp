@@ -63,7 +63,19 @@ std::string executable_folder() {
 }
 
 std::string search_path_value() {
-    return environment_value(L"PATH");
+    return search_path_value(default_search_path());
+}
+
+std::string search_path_value(const std::string& when_unset) {
+    std::string value = environment_value(L"PATH");
+    if (value.empty() && GetEnvironmentVariableW(L"PATH", nullptr, 0) == 0 &&
+        GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return when_unset;
+    return value;
+}
+
+std::string default_search_path() {
+    return {};
 }
 
 char path_list_separator() {
