@@ -19,6 +19,7 @@ using widgets::pad;
 CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     : tk(interp), host(std::move(host_config)), ui_(UiQueue::create()),
       ui_thread_(std::this_thread::get_id()), workers_(std::make_shared<std::atomic<int>>(0)) {
+    start_worker = [](std::function<void()> work) { std::thread(std::move(work)).detach(); };
     // Our Tcl variables live in ::vantrel.
     tk("namespace", "eval", "::vantrel", "");
     tk("wm", "title", master, APP_TITLE);

@@ -4,6 +4,7 @@
 #include "app/host_config.hpp"
 #include "app/ui_queue.hpp"
 #include "build/build_request.hpp"
+#include "signing/signing_request.hpp"
 #include "tk/interp.hpp"
 #include "widgets/drop_zone.hpp"
 
@@ -52,6 +53,10 @@ class CompilerApp {
     void post_to_ui(UiQueue::Task task);
     bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
     std::shared_ptr<UiQueue> ui_queue() const { return ui_; }
+
+    /// Runs `work` on a new detached worker thread; throws (std::system_error) when no thread
+    /// can be started. Tests replace it to see such a failure.
+    std::function<void(std::function<void()>)> start_worker;
 
     std::string _make_clear_btn(const std::string& parent, std::function<void()> command);
     std::string _make_secondary_btn(const std::string& parent, const std::string& text,
@@ -120,7 +125,23 @@ class CompilerApp {
     void _autofill_seal_exe();
     /// Any thread, like update_log.
     void _seal_log(const std::string& text);
+
+    /// The signing request: the inputs as they are now.
+    signing::SigningRequest seal_request();
+    /// The sign button: refuses a press while a run is going on, else starts a signing worker
+    /// with the request taken now and returns at once.
     void _seal_thread();
+    bool seal_running() const { return seal_running_; }
+    /// The signing run and its two modes. Worker thread; they read only `host` and report
+    /// through _seal_log.
+    void _seal_sign(const signing::SigningRequest& request);
+    void _seal_sign_cert(const std::string& exe, const std::string& signtool,
+                         const signing::SigningRequest& request);
+    void _seal_sign_self(const std::string& exe, const std::string& signtool,
+                         const signing::SigningRequest& request);
+    /// Full path of signtool in the host's SDK folders or on the search path; "" when none.
+    /// Any thread; reads only `host`.
+    std::string _find_signtool() const;
 
   private:
     void build_header();
@@ -138,6 +159,7 @@ class CompilerApp {
     std::shared_ptr<UiQueue> ui_;
     std::thread::id ui_thread_;
     bool build_running_ = false;                // UI thread only
+    bool seal_running_ = false;                 // UI thread only
     std::shared_ptr<std::atomic<int>> workers_; // running workers, for the destructor
 };
 

@@ -1,6 +1,7 @@
 #include "app/startup.hpp"
 
 #include "app/ui_queue.hpp"
+#include "platform/exit_removal.hpp"
 
 #include <tk.h>
 
@@ -61,6 +62,8 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
 void end_program(const std::shared_ptr<UiQueue>& queue, int code) {
     if (queue)
         queue->close();
+    // A worker may hold a private key on disk; _Exit runs no destructor that would delete it.
+    platform::remove_files_at_exit();
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -18,7 +18,8 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error);
 /// Loads tkdnd into `interp` and mends its URI decoding. Returns false with the message.
 bool load_tkdnd(Tcl_Interp* interp, std::string& error);
 
-/// Ends the process at once: closes `queue` so worker posts are dropped, flushes stdio and
+/// Ends the process at once: closes `queue` so worker posts are dropped, deletes the files
+/// remembered by create_temp_file_removed_at_exit, flushes stdio and
 /// calls _Exit. Tearing Tcl down while a worker still posts crashes, so it never is.
 [[noreturn]] void end_program(const std::shared_ptr<UiQueue>& queue, int code);
 

@@ -17,8 +17,8 @@ using widgets::pad;
 
 namespace {
 
-constexpr const char* MODE_CERTIFICATE = "Certificate";
-constexpr const char* MODE_SELF_SIGNED = "Self-Signed Certificate";
+using signing::MODE_CERTIFICATE;
+using signing::MODE_SELF_SIGNED;
 
 /// Shown in place of each character of a typed password.
 constexpr const char* PASSWORD_MASK = "\xE2\x97\x8F"; // U+25CF BLACK CIRCLE
@@ -221,8 +221,5 @@ void CompilerApp::_autofill_seal_exe() {
     _seal_set_exe(_last_compiled_exe);
     tk(notebook, "select", tab_seal);
 }
-
-// The signing run comes later; until then the sign button does nothing.
-void CompilerApp::_seal_thread() {}
 
 } // namespace vantrel::app

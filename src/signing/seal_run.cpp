@@ -1,0 +1,79 @@
+// The sign button: the request taken at the press, the signing worker and its two modes.
+
+#include "app/compiler_app.hpp"
+#include "signing/self_signed_run.hpp"
+#include "signing/signing_run.hpp"
+#include "signing/signtool_finder.hpp"
+#include "widgets/placeholder_entry.hpp"
+
+#include <exception>
+
+namespace vantrel::app {
+
+signing::SigningRequest CompilerApp::seal_request() {
+    signing::SigningRequest request;
+    request.exe = _seal_exe_path;
+    request.mode = tk.get_var(seal_mode).str();
+    request.cert = seal_cert_box->get_real_value();
+    request.password = seal_pass_box->get_real_value();
+    request.publisher = seal_pub_box->get_real_value();
+    return request;
+}
+
+void CompilerApp::_seal_thread() {
+    // Two signtool runs on one file at once corrupt it.
+    if (seal_running_) {
+        _seal_log("ERROR: A signing run is already in progress.");
+        return;
+    }
+    seal_running_ = true;
+    ++*workers_;
+    try {
+        start_worker([this, request = seal_request(), workers = workers_] {
+            _seal_sign(request);
+            post_to_ui([this] { seal_running_ = false; });
+            --*workers;
+        });
+    } catch (const std::exception& e) {
+        --*workers_;
+        seal_running_ = false;
+        _seal_log(std::string("FATAL ERROR: ") + e.what());
+    }
+}
+
+void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
+    try {
+        signing::SigningHost signing_host{host.system, host.text_encoding,
+                                          [this] { return _find_signtool(); }};
+        const auto signtool = signing::prepare_signing(
+            request, signing_host, [this](const std::string& line) { _seal_log(line); });
+        if (!signtool)
+            return;
+        if (request.mode == signing::MODE_SELF_SIGNED)
+            _seal_sign_self(request.exe, *signtool, request);
+        else
+            _seal_sign_cert(request.exe, *signtool, request);
+    } catch (const std::exception& e) {
+        _seal_log(std::string("FATAL ERROR: ") + e.what());
+    } catch (...) {
+        _seal_log("FATAL ERROR: unknown error");
+    }
+}
+
+void CompilerApp::_seal_sign_cert(const std::string& exe, const std::string& signtool,
+                                  const signing::SigningRequest& request) {
+    signing::sign_with_certificate(exe, signtool, request, host.text_encoding,
+                                   [this](const std::string& line) { _seal_log(line); });
+}
+
+void CompilerApp::_seal_sign_self(const std::string& exe, const std::string& signtool,
+                                  const signing::SigningRequest& request) {
+    signing::sign_self_signed(exe, signtool, request, host.text_encoding,
+                              [this](const std::string& line) { _seal_log(line); });
+}
+
+std::string CompilerApp::_find_signtool() const {
+    return signing::find_signtool(host.sdk_roots, host.is_64bit);
+}
+
+} // namespace vantrel::app

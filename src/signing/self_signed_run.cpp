@@ -1,0 +1,76 @@
+#include "signing/self_signed_run.hpp"
+
+#include "platform/exit_removal.hpp"
+#include "signing/self_signed_certificate.hpp"
+
+#include <exception>
+#include <optional>
+
+namespace vantrel::signing {
+namespace {
+
+std::string describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+void sign_self_signed(const std::string& exe, const std::string& signtool,
+                      const SigningRequest& request, const std::string& encoding, const Log& log,
+                      const Clock& clock) {
+    const std::string& publisher = request.publisher;
+    if (publisher.empty()) {
+        log("ERROR: Please enter a publisher name.");
+        return;
+    }
+    log("Generating self-signed certificate for: " + publisher);
+
+    // Once the file exists, every way out of this function deletes it.
+    std::optional<std::string> pfx;
+    std::exception_ptr failure;
+    std::optional<std::uint32_t> code;
+    try {
+        const std::string password = make_one_time_password();
+        const std::string container = make_self_signed_pkcs12(publisher, password, clock());
+        {
+            platform::TempFile file = platform::create_temp_file_removed_at_exit(".pfx");
+            pfx = file.path();
+            file.write(container);
+            file.close();
+        }
+        log("Certificate generated. Signing...");
+        code = run_signtool(signtool_command(signtool, *pfx, password, exe), encoding, log);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (pfx) {
+        try {
+            platform::remove_file_now(*pfx);
+        } catch (...) {
+            // A run that failed already reports that first; a key left on disk is said too.
+            if (failure)
+                log("FATAL ERROR: " + describe(failure));
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        log("FATAL ERROR: " + describe(failure));
+        return;
+    }
+    if (*code != 0) {
+        log("\n" + failure_line(*code));
+        return;
+    }
+    log("\nSUCCESS: File self-signed as '" + publisher + "'.");
+    log("Note: This signature proves ownership but will still");
+    log("show 'Unknown Publisher' warnings on other machines.");
+}
+
+} // namespace vantrel::signing

@@ -1,0 +1,25 @@
+#pragma once
+// The signing run with a certificate made on the spot for a publisher.
+
+#include "signing/signing_run.hpp"
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace vantrel::signing {
+
+/// The current time in UTC seconds; tests pass a fixed one.
+using Clock = std::function<std::time_t()>;
+
+/// After prepare_signing: refuses an empty publisher, makes a key and a self-signed certificate
+/// for it, writes them as a PKCS#12 under a one-time password to a new private ".pfx" in the
+/// temporary folder, has signtool sign the executable with it and deletes the file on every
+/// path (also when the process ends meanwhile, see remove_files_at_exit). The password never
+/// reaches the log. Logs everything, throws nothing.
+void sign_self_signed(
+    const std::string& exe, const std::string& signtool, const SigningRequest& request,
+    const std::string& encoding, const Log& log,
+    const Clock& clock = [] { return std::time(nullptr); });
+
+} // namespace vantrel::signing

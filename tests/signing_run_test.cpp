@@ -1,0 +1,423 @@
+// The signing runs without the window, against a stand-in signtool that records what it was
+// given, prints and exits as told, or signs for real through osslsigncode.
+
+#include "fake_signtool.hpp"
+
+#include "app/startup.hpp"
+#include "signing/self_signed_certificate.hpp"
+#include "signing/self_signed_run.hpp"
+#include "signing/signing_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vantrel;
+using namespace vantrel::signing;
+using vantrel::testing::FakeSigntool;
+
+namespace {
+
+/// The lines a run logged, in order (a logged "\nX" is an empty line, then X, as in the pane).
+struct Lines {
+    std::vector<std::string> lines;
+    Log log() {
+        return [this](const std::string& text) {
+            std::size_t start = 0;
+            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+                 start = end + 1)
+                lines.push_back(text.substr(start, end - start));
+            lines.push_back(text.substr(start));
+        };
+    }
+    bool mention(const std::string& secret) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(secret) != std::string::npos;
+        });
+    }
+};
+
+std::string make_file(const std::filesystem::path& path, const std::string& bytes = "MZ") {
+    FakeSigntool::write(path, bytes);
+    return path.string();
+}
+
+bool is_pfx(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".pfx") == 0;
+}
+
+} // namespace
+
+// ---- the checks both modes share ---------------------------------------------------------
+
+TEST(SigningChecks, RefuseInTheOrderOfTheirCheckAndLookForSigntoolOnlyOnWindows) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "app.exe");
+    struct Case {
+        const char* name;
+        std::string exe;
+        std::string system;
+        std::string signtool;
+        std::vector<std::string> expected;
+        bool looks_for_signtool;
+    };
+    const std::vector<Case> cases = {
+        {"no executable",
+         "",
+         "Windows",
+         "C:\\signtool.exe",
+         {"ERROR: No valid .exe file selected."},
+         false},
+        {"executable gone, on macOS",
+         (fake.work() / "gone.exe").string(),
+         "Darwin",
+         "",
+         {"ERROR: No valid .exe file selected."},
+         false},
+        {"Linux",
+         exe,
+         "Linux",
+         "/x/signtool",
+         {"ERROR: Signing with signtool is only supported on Windows."},
+         false},
+        {"another system",
+         exe,
+         "FreeBSD",
+         "/x/signtool",
+         {"ERROR: Signing with signtool is only supported on Windows."},
+         false},
+        {"no signtool",
+         exe,
+         "Windows",
+         "",
+         {"ERROR: signtool.exe not found.",
+          "Install the Windows 10/11 SDK from:", SDK_DOWNLOAD_URL},
+         true},
+        {"ready",
+         exe,
+         "Windows",
+         "/x/signtool",
+         {"", "--- Starting Orvisk [Certificate] ---", "Target: " + exe},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool looked = false;
+        SigningHost host{c.system, "UTF-8", [&] {
+                             looked = true;
+                             return c.signtool;
+                         }};
+        SigningRequest request{c.exe, MODE_CERTIFICATE, "", "", ""};
+        Lines out;
+        const auto signtool = prepare_signing(request, host, out.log());
+        EXPECT_EQ(out.lines, c.expected);
+        EXPECT_EQ(looked, c.looks_for_signtool);
+        EXPECT_EQ(signtool.has_value(), c.name == std::string("ready"));
+    }
+}
+
+TEST(SigningChecks, CommandPassesThePasswordOnlyWhenThereIsOne) {
+    EXPECT_EQ(
+        signtool_command("st", "c.pfx", "", "a.exe"),
+        (std::vector<std::string>{"st", "sign", "/fd", "SHA256", "/f", "c.pfx", "/tr",
+                                  "http://timestamp.digicert.com", "/td", "SHA256", "a.exe"}));
+    EXPECT_EQ(
+        signtool_command("st", "c.pfx", " ", "a.exe"),
+        (std::vector<std::string>{"st", "sign", "/fd", "SHA256", "/f", "c.pfx", "/p", " ", "/tr",
+                                  "http://timestamp.digicert.com", "/td", "SHA256", "a.exe"}));
+}
+
+// ---- with the user's certificate ---------------------------------------------------------
+
+TEST(CertificateRun, LogsEachStreamTrimmedAsOneBlockThenTheOutcome) {
+    struct Case {
+        const char* name;
+        std::string out, err;
+        int code;
+        std::vector<std::string> expected; // after "Running signtool..."
+    };
+    const std::vector<Case> cases = {
+        {"success with output",
+         "\r\nDone Adding Additional Store\r\nSuccessfully signed: a.exe\r\n\r\n",
+         "",
+         0,
+         {"Done Adding Additional Store", "Successfully signed: a.exe", "",
+          "SUCCESS: File signed successfully."}},
+        {"errors only",
+         "",
+         "SignTool Error: The specified PFX password is not correct.\n",
+         1,
+         {"SignTool Error: The specified PFX password is not correct.", "",
+          "FAILED: signtool exited with code 1."}},
+        {"both streams, stdout first",
+         "Number of files: 1\rErrors: 1\n",
+         "  SignTool Error: x \n",
+         2,
+         {"Number of files: 1", "Errors: 1", "SignTool Error: x", "",
+          "FAILED: signtool exited with code 2."}},
+        {"whitespace only gives one empty line",
+         " \r\n\t",
+         "",
+         0,
+         {"", "", "SUCCESS: File signed successfully."}},
+        {"nothing printed", "", "", 0, {"", "SUCCESS: File signed successfully."}},
+        {"a high exit code stays unsigned",
+         "",
+         "",
+         255,
+         {"", "FAILED: signtool exited with code 255."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSigntool fake;
+        fake.prints(c.out, c.err);
+        fake.exit_code(c.code);
+        const std::string exe = make_file(fake.work() / "a.exe");
+        const std::string cert = make_file(fake.work() / "c.pfx");
+        Lines out;
+        sign_with_certificate(exe, fake.signtool_path(),
+                              {exe, MODE_CERTIFICATE, cert, "secret", ""}, "UTF-8", out.log());
+        std::vector<std::string> expected = {"Running signtool..."};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(out.lines, expected);
+    }
+}
+
+TEST(CertificateRun, ArgumentsArriveWholeAndThePasswordOnlyWhenGiven) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "My \"App\" é.exe");
+    const std::string cert = make_file(fake.work() / "my cert 'ü'.pfx");
+    for (const std::string& password : {std::string("p ä\"ss' \\\"word"), std::string()}) {
+        SCOPED_TRACE(password);
+        Lines out;
+        sign_with_certificate(exe, fake.signtool_path(),
+                              {exe, MODE_CERTIFICATE, cert, password, ""}, "UTF-8", out.log());
+        std::vector<std::string> expected =
+            signtool_command(fake.signtool_path(), cert, password, exe);
+        EXPECT_EQ(fake.argv(), expected);
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), "/p"), password.empty() ? 0 : 1);
+        if (!password.empty()) {
+            EXPECT_FALSE(out.mention(password));
+        }
+    }
+}
+
+TEST(CertificateRun, MissingCertificateStopsBeforeSigntool) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "a.exe");
+    for (const std::string& cert : {std::string(), (fake.work() / "gone.pfx").string()}) {
+        Lines out;
+        sign_with_certificate(exe, fake.signtool_path(), {exe, MODE_CERTIFICATE, cert, "", ""},
+                              "UTF-8", out.log());
+        EXPECT_EQ(out.lines,
+                  std::vector<std::string>{"ERROR: No valid certificate file selected."});
+        EXPECT_FALSE(fake.ran());
+    }
+}
+
+TEST(CertificateRun, FailuresOfTheRunAreFatalAndNeverShowThePassword) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "a.exe");
+    const std::string cert = make_file(fake.work() / "c.pfx");
+    const std::string password = "hunter2-Secret";
+    struct Case {
+        const char* name;
+        std::string signtool;
+        std::string out;
+    };
+    const std::string not_executable = make_file(fake.work() / "signtool.txt", "#!/bin/sh\n");
+    const std::vector<Case> cases = {
+        {"signtool gone", (fake.work() / "gone" / "signtool").string(), ""},
+        {"signtool not executable", not_executable, ""},
+        {"bytes invalid in the encoding", fake.signtool_path(), "Signed \xff\xfe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.prints(c.out);
+        Lines out;
+        sign_with_certificate(exe, c.signtool, {exe, MODE_CERTIFICATE, cert, password, ""}, "UTF-8",
+                              out.log());
+        ASSERT_EQ(out.lines.size(), 2u);
+        EXPECT_EQ(out.lines[0], "Running signtool...");
+        EXPECT_EQ(out.lines[1].rfind("FATAL ERROR: ", 0), 0u) << out.lines[1];
+        EXPECT_GT(out.lines[1].size(), std::string("FATAL ERROR: ").size());
+        EXPECT_FALSE(out.mention(password));
+    }
+}
+
+TEST(CertificateRun, SignsForRealAndAWrongPasswordFails) {
+    FakeSigntool fake;
+    fake.sign_for_real();
+    const std::string password = "pä ss \"word\"";
+    const std::string pfx =
+        make_self_signed_pkcs12("Vantrel Test Signer", password, std::time(nullptr));
+    const std::string cert = make_file(fake.work() / "my cert é.pfx", pfx);
+    const std::string exe = fake.windows_program("My App é.exe");
+
+    Lines wrong;
+    sign_with_certificate(exe, fake.signtool_path(), {exe, MODE_CERTIFICATE, cert, "wrong", ""},
+                          "UTF-8", wrong.log());
+    ASSERT_GE(wrong.lines.size(), 2u);
+    EXPECT_EQ(wrong.lines.back().rfind("FAILED: signtool exited with code ", 0), 0u);
+    EXPECT_NE(wrong.lines.back(), "FAILED: signtool exited with code 0.");
+    const std::string ca = vantrel::testing::certificate_pem(pfx, password);
+    EXPECT_NE(vantrel::testing::verify_signature(exe, ca, fake.root()).status, 0);
+
+    Lines right;
+    sign_with_certificate(exe, fake.signtool_path(), {exe, MODE_CERTIFICATE, cert, password, ""},
+                          "UTF-8", right.log());
+    EXPECT_EQ(right.lines.back(), "SUCCESS: File signed successfully.");
+    EXPECT_EQ(fake.argument_after("/tr"), TIMESTAMP_URL);
+    const auto verdict = vantrel::testing::verify_signature(exe, ca, fake.root());
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+}
+
+// ---- with a certificate made on the spot -------------------------------------------------
+
+TEST(SelfSignedRun, SignsForRealWithAPrivateFileThatIsGoneAfterwards) {
+    FakeSigntool fake;
+    fake.sign_for_real();
+    const std::string exe = fake.windows_program("tool.exe");
+    const std::string publisher = "Example Tools Ltd";
+    Lines out;
+    sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", publisher}, "UTF-8",
+                     out.log());
+    // Between these, what osslsigncode printed while signing in signtool's place.
+    const std::vector<std::string> first = {
+        "Generating self-signed certificate for: Example Tools Ltd",
+        "Certificate generated. Signing..."};
+    const std::vector<std::string> last = {"", "SUCCESS: File self-signed as 'Example Tools Ltd'.",
+                                           "Note: This signature proves ownership but will still",
+                                           "show 'Unknown Publisher' warnings on other machines."};
+    ASSERT_GE(out.lines.size(), first.size() + last.size()) << ::testing::PrintToString(out.lines);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), out.lines.begin()));
+    EXPECT_TRUE(std::equal(last.rbegin(), last.rend(), out.lines.rbegin()))
+        << ::testing::PrintToString(out.lines);
+    // What signtool was given: a new private .pfx in the temporary folder and its password.
+    const std::vector<std::string> argv = fake.argv();
+    const std::string pfx_path = fake.argument_after("/f");
+    const std::string password = fake.argument_after("/p");
+    EXPECT_EQ(argv, signtool_command(fake.signtool_path(), pfx_path, password, exe));
+    EXPECT_EQ(std::filesystem::path(pfx_path).parent_path(), fake.temp_folder());
+    EXPECT_TRUE(is_pfx(pfx_path));
+    EXPECT_EQ(fake.pfx_mode(), "600");
+    EXPECT_GE(password.size(), 15u);
+    EXPECT_FALSE(out.mention(password));
+    EXPECT_TRUE(fake.temp_files().empty());
+
+    const std::string ca = vantrel::testing::certificate_pem(fake.pfx_bytes(), password);
+    const auto verdict = vantrel::testing::verify_signature(exe, ca, fake.root());
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+    EXPECT_NE(verdict.output.find("CN=" + publisher), std::string::npos) << verdict.output;
+}
+
+TEST(SelfSignedRun, EveryOutcomeLeavesNoCertificateFileBehind) {
+    struct Case {
+        const char* name;
+        std::string publisher;
+        std::function<void(FakeSigntool&)> arrange;
+        std::string signtool; // "" = the stand-in
+        std::vector<std::string> expected_start;
+        std::string expected_last_prefix;
+        bool signtool_runs;
+    };
+    const std::string gen = "Generating self-signed certificate for: ";
+    const std::vector<Case> cases = {
+        {"no publisher",
+         "",
+         [](FakeSigntool&) {},
+         "",
+         {},
+         "ERROR: Please enter a publisher name.",
+         false},
+        {"signtool fails",
+         "Pub",
+         [](FakeSigntool& f) { f.exit_code(1); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing...", ""},
+         "FAILED: signtool exited with code 1.",
+         true},
+        {"signtool gone since it was found",
+         "Pub",
+         [](FakeSigntool&) {},
+         "/nonexistent/signtool",
+         {gen + "Pub", "Certificate generated. Signing..."},
+         "FATAL ERROR: ",
+         false},
+        {"temporary folder not writable",
+         "Pub",
+         [](FakeSigntool&) { ::setenv("TMPDIR", "/proc", 1); },
+         "",
+         {gen + "Pub"},
+         "FATAL ERROR: ",
+         false},
+        {"a publisher no certificate can hold",
+         std::string(65, 'x'),
+         [](FakeSigntool&) {},
+         "",
+         {gen + std::string(65, 'x')},
+         "FATAL ERROR: ",
+         false},
+        {"the file vanished under signtool",
+         "Pub",
+         [](FakeSigntool& f) { f.take_certificate_file(); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing..."},
+         "FATAL ERROR: ",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSigntool fake;
+        c.arrange(fake);
+        const std::string exe = make_file(fake.work() / "a.exe");
+        Lines out;
+        sign_self_signed(exe, c.signtool.empty() ? fake.signtool_path() : c.signtool,
+                         {exe, MODE_SELF_SIGNED, "", "", c.publisher}, "UTF-8", out.log());
+        ASSERT_EQ(out.lines.size(), c.expected_start.size() + 1)
+            << ::testing::PrintToString(out.lines);
+        EXPECT_TRUE(
+            std::equal(c.expected_start.begin(), c.expected_start.end(), out.lines.begin()));
+        EXPECT_EQ(out.lines.back().rfind(c.expected_last_prefix, 0), 0u) << out.lines.back();
+        EXPECT_EQ(fake.ran(), c.signtool_runs);
+        if (fake.ran()) {
+            EXPECT_FALSE(out.mention(fake.argument_after("/p")));
+        }
+        ::setenv("TMPDIR", fake.temp_folder().c_str(), 1);
+        EXPECT_TRUE(fake.temp_files().empty()) << ::testing::PrintToString(fake.temp_files());
+    }
+}
+
+TEST(SelfSignedRun, TheCertificateFileGoesWhenTheProgramEndsMidRun) {
+    FakeSigntool fake;
+    fake.hold();
+    const std::string exe = make_file(fake.work() / "a.exe");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The program: a signing worker, and the window closed while signtool still runs.
+        std::thread([&] {
+            sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"},
+                             "UTF-8", [](const std::string&) {});
+        }).detach();
+        for (int i = 0; i < 2000 && !fake.holding(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app::end_program(nullptr, fake.holding() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "signtool was never reached";
+    const std::string pfx_path = fake.argument_after("/f");
+    ASSERT_TRUE(is_pfx(pfx_path));
+    EXPECT_FALSE(std::filesystem::exists(pfx_path));
+    EXPECT_TRUE(fake.temp_files().empty());
+}
