@@ -36,11 +36,18 @@ void CompilerApp::compile_thread() {
     }
     build_running_ = true;
     ++*workers_;
-    std::thread([this, request = build_request(), workers = workers_] {
-        compile_script(request);
-        post_to_ui([this] { build_running_ = false; });
-        --*workers;
-    }).detach();
+    try {
+        start_worker([this, request = build_request(), workers = workers_] {
+            compile_script(request);
+            post_to_ui([this] { build_running_ = false; });
+            --*workers;
+        });
+    } catch (const std::exception& e) {
+        // No worker runs to clear the flag: without this every later Compile is refused.
+        build_running_ = false;
+        --*workers_;
+        update_log(std::string("FATAL ERROR: ") + e.what());
+    }
 }
 
 void CompilerApp::compile_script(const build::BuildRequest& request) {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <system_error>
 
 namespace fs = std::filesystem;
 using namespace vantrel;
@@ -39,7 +41,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 } // namespace
 
 class BuildPage : public TkTest {
-protected:
+  protected:
     double progress() { return std::stod(tk->get_var(compiler->progress_var).str()); }
     std::string progress_text() { return cget(compiler->progress_label, "-text"); }
     bool log_has(const std::string& line) {
@@ -157,9 +159,9 @@ TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
     EXPECT_EQ(progress(), 100.0);
     EXPECT_EQ(progress_text(), "Complete!");
     EXPECT_EQ(fake.cwd(), script.parent_path().string());
-    const std::vector<std::string> argv = {fake.python_path(), "-m", "PyInstaller", "--onefile",
-                                           "--clean", "--noconfirm", "--windowed",
-                                           script.string()};
+    const std::vector<std::string> argv = {fake.python_path(), "-m",           "PyInstaller",
+                                           "--onefile",        "--clean",      "--noconfirm",
+                                           "--windowed",       script.string()};
     EXPECT_EQ(fake.argv(), argv);
     EXPECT_EQ(a._last_compiled_exe, "") << "only Windows hands the result on";
 }
@@ -282,4 +284,27 @@ TEST_F(BuildPage, DarwinBuildReportsAnAppBundle) {
     compile_and_wait();
     EXPECT_TRUE(log_has("SUCCESS: .app bundle created!"));
     EXPECT_EQ(a._last_compiled_exe, "");
+}
+
+TEST_F(BuildPage, AWorkerThatCannotStartIsReportedAndTheNextCompileRuns) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root(), "retry.py");
+    CompilerApp& a = make_app();
+    a._set_script_path(script.string());
+    const auto real_start = a.start_worker;
+    std::string refusal;
+    a.start_worker = [&](std::function<void()>) {
+        const std::system_error e(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                  "thread creation");
+        refusal = e.what();
+        throw e;
+    };
+    a.compile_thread();
+    EXPECT_FALSE(a.build_running());
+    EXPECT_EQ(lines_of(log_text(a.log)).back(), "FATAL ERROR: " + refusal);
+
+    a.start_worker = real_start;
+    compile_and_wait();
+    EXPECT_FALSE(log_has("ERROR: A build is already running."));
+    EXPECT_TRUE(log_has("SUCCESS: Binary created!"));
 }
