@@ -15,18 +15,14 @@ int run_callback(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     auto* callback = static_cast<Callback*>(data);
     Args args;
     args.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
-    for (int i = 1; i < objc; ++i) {
-        int length = 0;
-        const char* bytes = Tcl_GetStringFromObj(objv[i], &length);
-        args.emplace_back(bytes, static_cast<std::size_t>(length));
-    }
+    for (int i = 1; i < objc; ++i)
+        args.push_back(Obj(objv[i]).str());
     // No exception may cross into Tcl's C frames.
     try {
-        std::string result = (*callback)(args);
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(result.data(), static_cast<int>(result.size())));
+        Tcl_SetObjResult(interp, Obj((*callback)(args)).get());
         return TCL_OK;
     } catch (const std::exception& e) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(e.what(), -1));
+        Tcl_SetObjResult(interp, Obj(e.what()).get());
     } catch (...) {
         Tcl_SetObjResult(interp, Tcl_NewStringObj("unknown C++ exception", -1));
     }
@@ -113,11 +109,16 @@ Obj Interp::get_var(const std::string& name) {
 }
 
 bool split_list(const std::string& text, std::vector<std::string>& out) {
+    // In Tcl's form, so an element holding a NUL is neither cut short nor ends the list.
+    const std::string tcl = needs_tcl_form(text) ? to_tcl_text(text) : text;
     int count = 0;
     const char** elements = nullptr;
-    if (Tcl_SplitList(nullptr, text.c_str(), &count, &elements) != TCL_OK)
+    if (Tcl_SplitList(nullptr, tcl.c_str(), &count, &elements) != TCL_OK)
         return false;
-    out.assign(elements, elements + count);
+    out.clear();
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out.push_back(from_tcl_text(elements[i]));
     Tcl_Free(reinterpret_cast<char*>(elements));
     return true;
 }

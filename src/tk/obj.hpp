@@ -1,6 +1,8 @@
 #pragma once
 // Tcl_Obj with its reference count owned by RAII.
 
+#include "tk/text.hpp"
+
 #include <tcl.h>
 
 #include <string>
@@ -16,8 +18,9 @@ class Obj {
     Obj() : obj_(Tcl_NewObj()) { Tcl_IncrRefCount(obj_); }
     /// Takes a new reference to `obj` (which may have a zero count).
     explicit Obj(Tcl_Obj* obj) : obj_(obj) { Tcl_IncrRefCount(obj_); }
+    /// Text in UTF-8; a NUL is kept as a character (see to_tcl_text).
     Obj(std::string_view text) // NOLINT: implicit on purpose, calls read as argument lists
-        : obj_(Tcl_NewStringObj(text.data(), static_cast<int>(text.size()))) {
+        : obj_(new_string(text)) {
         Tcl_IncrRefCount(obj_);
     }
     Obj(const char* text) : Obj(std::string_view(text)) {}
@@ -47,14 +50,22 @@ class Obj {
     }
 
     Tcl_Obj* get() const { return obj_; }
-    /// The value as UTF-8 text.
+    /// The value as UTF-8 text, a U+0000 as a NUL byte.
     std::string str() const {
         int length = 0;
         const char* bytes = Tcl_GetStringFromObj(obj_, &length);
-        return std::string(bytes, static_cast<std::size_t>(length));
+        const std::string_view tcl(bytes, static_cast<std::size_t>(length));
+        return has_tcl_nul(tcl) ? from_tcl_text(tcl) : std::string(tcl);
     }
 
   private:
+    static Tcl_Obj* new_string(std::string_view text) {
+        if (!needs_tcl_form(text))
+            return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+        const std::string tcl = to_tcl_text(text);
+        return Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size()));
+    }
+
     Tcl_Obj* obj_;
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace vantrel;
@@ -307,4 +308,26 @@ TEST_F(BuildPage, AWorkerThatCannotStartIsReportedAndTheNextCompileRuns) {
     compile_and_wait();
     EXPECT_FALSE(log_has("ERROR: A build is already running."));
     EXPECT_TRUE(log_has("SUCCESS: Binary created!"));
+}
+
+TEST_F(BuildPage, ANulInALineKeepsTheRestOfTheLineAndTheNextLineApartInBothLogs) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root(), "nul.py");
+    fake.transcript(std::string("alpha\0beta\ngamma\n", 17));
+    CompilerApp& a = make_app();
+    a._set_script_path(script.string());
+    compile_and_wait();
+    const std::string with_nul("alpha\0beta", 10);
+    EXPECT_TRUE(log_has(with_nul)) << log_text(a.log);
+    EXPECT_TRUE(log_has("gamma"));
+
+    // The signing log takes the same road, from the UI thread and posted from a worker.
+    a._seal_log(std::string("seal\0one", 8));
+    std::thread([&a] { a._seal_log(std::string("seal\0two", 8)); }).join();
+    a._seal_log("three"); // at once, before the posted line
+    ASSERT_TRUE(pump_until([&] { return lines_of(log_text(a.seal_log)).back() != "three"; }));
+    const auto seal_lines = lines_of(log_text(a.seal_log));
+    EXPECT_EQ(std::vector<std::string>(seal_lines.end() - 3, seal_lines.end()),
+              (std::vector<std::string>{std::string("seal\0one", 8), "three",
+                                        std::string("seal\0two", 8)}));
 }
