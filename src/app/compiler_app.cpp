@@ -3,6 +3,7 @@
 #include "app/resources.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
+#include "tk/text.hpp"
 #include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
@@ -174,7 +175,7 @@ std::optional<std::string> CompilerApp::ask_open_file(const std::vector<FileFilt
     std::string chosen = tk.call(words).str();
     if (chosen.empty())
         return std::nullopt;
-    return chosen;
+    return tk::to_native(chosen);
 }
 
 std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
@@ -182,6 +183,8 @@ std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
         tk.call({"tk_getOpenFile", "-parent", master, "-multiple", 1, "-title", title});
     std::vector<std::string> files;
     tk::split_list(result.str(), files);
+    for (std::string& file : files)
+        file = tk::to_native(file);
     return files;
 }
 

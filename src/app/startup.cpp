@@ -2,6 +2,7 @@
 
 #include "app/ui_queue.hpp"
 #include "platform/exit_removal.hpp"
+#include "platform/text_decode.hpp"
 
 #include <tk.h>
 
@@ -12,7 +13,8 @@ namespace vantrel::app {
 namespace {
 
 // tkdnd 2.6 turns each %XX escape of a file URI into one character, so the UTF-8 bytes of "é"
-// arrive as "Ã©". Decode runs of escapes as bytes, then as UTF-8.
+// arrive as "Ã©". Decode runs of escapes as bytes, then in the system encoding: the escapes are
+// the file name's own bytes, which to_native turns back into exactly those bytes.
 constexpr const char* URN_UNQUOTE_FIX = R"tcl(
 proc ::tkdnd::urn_unquote {url} {
     set result ""
@@ -21,7 +23,7 @@ proc ::tkdnd::urn_unquote {url} {
         lassign $match first last
         append result [string range $url $start [expr {$first - 1}]]
         set hex [string map {% {}} [string range $url $first $last]]
-        append result [encoding convertfrom utf-8 [binary format H* $hex]]
+        append result [encoding convertfrom [encoding system] [binary format H* $hex]]
         set start [expr {$last + 1}]
     }
     append result [string range $url $start end]
@@ -35,6 +37,12 @@ std::string result_of(Tcl_Interp* interp) {
 
 } // namespace
 
+void choose_system_encoding() {
+    if (platform::is_utf8_encoding(platform::default_text_encoding()) &&
+        std::string(Tcl_GetEncodingName(nullptr)) != "utf-8")
+        Tcl_SetSystemEncoding(nullptr, "utf-8");
+}
+
 bool load_tkdnd(Tcl_Interp* interp, std::string& error) {
     if (Tcl_EvalEx(interp, "package require tkdnd", -1, TCL_EVAL_GLOBAL) != TCL_OK ||
         Tcl_EvalEx(interp, URN_UNQUOTE_FIX, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
@@ -46,6 +54,7 @@ bool load_tkdnd(Tcl_Interp* interp, std::string& error) {
 
 Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
     Tcl_FindExecutable(argv0);
+    choose_system_encoding();
     Tcl_Interp* interp = Tcl_CreateInterp();
     if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || !load_tkdnd(interp, error)) {
         if (error.empty())

@@ -15,6 +15,12 @@ class UiQueue;
 /// toolkit's message in `error` when the window or tkdnd cannot be had.
 Tcl_Interp* create_window_interp(const char* argv0, std::string& error);
 
+/// Where the locale's charset is plain ASCII (LANG=C), makes UTF-8 Tcl's system encoding: Tcl's
+/// own choice there is iso8859-1, with which its file dialogs show a UTF-8 "café.py" as
+/// "cafÃ©.py". The same choice default_text_encoding makes for child output. Call after
+/// Tcl_FindExecutable and before any file dialog; it holds for the whole process.
+void choose_system_encoding();
+
 /// Loads tkdnd into `interp` and mends its URI decoding. Returns false with the message.
 bool load_tkdnd(Tcl_Interp* interp, std::string& error);
 

@@ -4,6 +4,7 @@
 #include "app/resources.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
+#include "tk/text.hpp"
 #include "widgets/drop_list.hpp"
 #include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
@@ -84,9 +85,9 @@ void CompilerApp::build_compiler_tab() {
 }
 
 void CompilerApp::handle_drop(const std::string& data) {
-    if (auto path = widgets::pick_dropped_file(data, ".py")) {
-        _set_script_path(*path);
-        update_log("Script dropped: " + *path);
+    if (auto name = widgets::pick_dropped_file(data, ".py")) {
+        _set_script_path(tk::to_native(*name));
+        update_log("Script dropped: " + *name);
     }
 }
 
@@ -97,7 +98,7 @@ void CompilerApp::select_script() {
 
 void CompilerApp::_set_script_path(const std::string& path) {
     _current_script_path = path;
-    widgets::show_drop_path(tk, script_zone_, path, PLACEHOLDER_SCRIPT_TEXT);
+    widgets::show_drop_path(tk, script_zone_, tk::from_native(path), PLACEHOLDER_SCRIPT_TEXT);
 }
 
 void CompilerApp::clear_script() {

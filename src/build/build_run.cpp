@@ -2,6 +2,7 @@
 
 #include "app/compiler_app.hpp"
 #include "app/text_trim.hpp"
+#include "app/theme.hpp"
 #include "build/build_command.hpp"
 #include "build/milestones.hpp"
 #include "build/python_finder.hpp"
@@ -9,6 +10,7 @@
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
 #include "platform/text_decode.hpp"
+#include "tk/text.hpp"
 #include "widgets/placeholder_entry.hpp"
 
 #include <array>
@@ -20,10 +22,15 @@ namespace vantrel::app {
 build::BuildRequest CompilerApp::build_request() {
     build::BuildRequest request;
     request.script = _current_script_path;
+    // The inputs hold names as shown; the request holds the bytes the system knows them by.
     if (icon_box)
-        request.icon = icon_box->get_real_value();
-    if (!data_listbox.empty())
+        request.icon = tk::to_native(icon_box->get_real_value());
+    if (!data_listbox.empty()) {
         tk::split_list(tk(data_listbox, "get", 0, "end").str(), request.data_entries);
+        if (request.data_entries != std::vector<std::string>{PLACEHOLDER_DATA_TEXT})
+            for (std::string& entry : request.data_entries)
+                entry = tk::to_native(entry);
+    }
     return request;
 }
 
@@ -108,7 +115,7 @@ void CompilerApp::compile_script(const build::BuildRequest& request) {
             });
             update_log("\nSUCCESS: EXE Created");
         }
-        update_log("Check: " + dist);
+        update_log("Check: " + tk::from_native(dist));
     } catch (const std::exception& e) {
         // No orphan keeps writing and no zombie remains.
         if (child)

@@ -2,6 +2,7 @@
 
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
+#include "tk/text.hpp"
 #include "widgets/form.hpp"
 #include "widgets/placeholder_entry.hpp"
 
@@ -67,7 +68,7 @@ void CompilerApp::build_icon_and_data_rows(const std::string& form) {
 
 void CompilerApp::select_icon() {
     if (auto path = ask_open_file(icon_filters(host.system)))
-        icon_box->set_value(*path);
+        icon_box->set_value(tk::from_native(*path));
 }
 
 void CompilerApp::select_data() {
@@ -83,10 +84,11 @@ void CompilerApp::select_data() {
     }
     // Exact text: the same file reached by two spellings is the person's choice to make.
     for (const std::string& path : chosen) {
-        if (std::find(listed.begin(), listed.end(), path) != listed.end())
+        const std::string name = tk::from_native(path);
+        if (std::find(listed.begin(), listed.end(), name) != listed.end())
             continue;
-        tk(data_listbox, "insert", "end", path);
-        listed.push_back(path);
+        tk(data_listbox, "insert", "end", name);
+        listed.push_back(name);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tk/text.hpp"
 
+#include <tcl.h>
+
 namespace vantrel::tk {
 
 std::string to_tcl_text(std::string_view text) {
@@ -26,6 +28,41 @@ std::string from_tcl_text(std::string_view tcl) {
         }
     }
     return out;
+}
+
+namespace {
+/// Tcl_DString with its memory owned here.
+struct DString {
+    Tcl_DString ds;
+    DString() { Tcl_DStringInit(&ds); }
+    ~DString() { Tcl_DStringFree(&ds); }
+    DString(const DString&) = delete;
+    DString& operator=(const DString&) = delete;
+    std::string str() const {
+        return std::string(Tcl_DStringValue(&ds), static_cast<std::size_t>(Tcl_DStringLength(&ds)));
+    }
+};
+} // namespace
+
+std::string to_native(std::string_view text) {
+#ifdef _WIN32
+    return std::string(text);
+#else
+    const std::string tcl = to_tcl_text(text);
+    DString out;
+    Tcl_UtfToExternalDString(nullptr, tcl.data(), static_cast<int>(tcl.size()), &out.ds);
+    return out.str();
+#endif
+}
+
+std::string from_native(std::string_view native) {
+#ifdef _WIN32
+    return std::string(native);
+#else
+    DString out;
+    Tcl_ExternalToUtfDString(nullptr, native.data(), static_cast<int>(native.size()), &out.ds);
+    return from_tcl_text(out.str());
+#endif
 }
 
 } // namespace vantrel::tk

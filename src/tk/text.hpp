@@ -23,4 +23,12 @@ inline bool has_tcl_nul(std::string_view tcl) {
     return tcl.find("\xC0\x80") != std::string_view::npos;
 }
 
+/// A file name shown or typed in Tcl (a dialog's answer, a dropped name, an entry's text) as
+/// the bytes the system names that file by: converted with Tcl's system encoding, the one its
+/// own dialogs and `glob` decode names with. On Windows our file names are UTF-8 on both sides.
+/// Any thread, once Tcl_FindExecutable has run.
+std::string to_native(std::string_view text);
+/// The inverse: a file name's bytes as text to show in Tcl.
+std::string from_native(std::string_view native);
+
 } // namespace vantrel::tk

@@ -27,8 +27,9 @@ inline std::string test_binary_folder() {
 }
 
 class TkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
+        app::choose_system_encoding(); // as the program does before its interpreter
         interp = Tcl_CreateInterp();
         ASSERT_EQ(Tcl_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
         ASSERT_EQ(Tk_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
@@ -94,7 +95,8 @@ protected:
     std::string drop(const std::string& widget, const std::vector<std::string>& files) {
         const std::string script = (*tk)("bind", widget, "<<Drop>>").str();
         const tk::Obj data = tk::Obj::list(files);
-        const tk::Obj map = tk::Obj::list(std::vector<tk::Obj>{"%D", tk::Obj::list(std::vector<tk::Obj>{data})});
+        const tk::Obj map =
+            tk::Obj::list(std::vector<tk::Obj>{"%D", tk::Obj::list(std::vector<tk::Obj>{data})});
         const std::string command = (*tk)("string", "map", map, script).str();
         return (*tk)("uplevel", "#0", command).str();
     }
