@@ -113,12 +113,23 @@ void CompilerApp::post_to_ui(UiQueue::Task task) {
     ui_->post(std::move(task));
 }
 
+namespace {
+/// On X11 Tk draws the button under the pointer in its active colours (light grey and black by
+/// default), whatever -background says; Windows and macOS do not use them for hover.
+void set_hover_colours(tk::Interp& tk, const std::string& button, const char* background,
+                       const char* foreground) {
+    if (tk("tk", "windowingsystem").str() == "x11")
+        tk(button, "configure", "-activebackground", background, "-activeforeground", foreground);
+}
+} // namespace
+
 std::string CompilerApp::_make_clear_btn(const std::string& parent, std::function<void()> command) {
     static int counter = 0;
     const std::string path = (parent == "." ? "" : parent) + ".clear" + std::to_string(++counter);
     tk("button", path, "-text", "Clear", "-background", CLEAR_BUTTON_COLOR, "-foreground",
        CLEAR_BUTTON_TEXT_COLOR, "-font", FONT_BUTTON, "-borderwidth", 0, "-relief", "flat",
        "-highlightthickness", 0, "-padx", 6, "-command", tk.command(std::move(command)));
+    set_hover_colours(tk, path, CLEAR_BUTTON_HOVER_COLOR, CLEAR_BUTTON_TEXT_COLOR);
     tk.bind(path, "<Enter>", tk.command([this, path] {
         tk(path, "configure", "-background", CLEAR_BUTTON_HOVER_COLOR);
     }));
@@ -134,6 +145,8 @@ std::string CompilerApp::_make_secondary_btn(const std::string& parent, const st
     tk("button", path, "-text", text, "-background", BUTTON_COLOR, "-foreground", BUTTON_TEXT_COLOR,
        "-font", FONT_BUTTON, "-borderwidth", 0, "-relief", "flat", "-highlightthickness", 0,
        "-command", tk.command(std::move(command)));
+    // Secondary buttons do not change under the pointer.
+    set_hover_colours(tk, path, BUTTON_COLOR, BUTTON_TEXT_COLOR);
     return path;
 }
 
@@ -145,6 +158,7 @@ std::string CompilerApp::_make_primary_btn(const std::string& parent, const std:
        "-activebackground", BUTTON_HOVER_COLOR, "-font", FONT_BUTTON, "-borderwidth", 0, "-relief",
        "flat", "-highlightthickness", 0, "-padx", 20, "-pady", 8, "-command",
        tk.command(std::move(command)));
+    set_hover_colours(tk, path, BUTTON_HOVER_COLOR, BUTTON_TEXT_COLOR);
     tk.bind(path, "<Enter>",
             tk.command([this, path] { tk(path, "configure", "-background", BUTTON_HOVER_COLOR); }));
     tk.bind(path, "<Leave>",
