@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= $(or $(VANTREL_WERROR),OFF)
 XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 
-.PHONY: all deps deps-run build run test test-windows test-sanitize bench clean
+.PHONY: all deps deps-run build run test test-windows test-sanitize fuzz bench clean
 
 all: build
 
@@ -41,6 +41,24 @@ test-sanitize: deps
 	cmake -S . -B $(OUT)-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=ON
 	cmake --build $(OUT)-asan --target unit_tests -j $(JOBS)
 	cd $(OUT)-asan && VANTREL_SOURCE_DIR=$(CURDIR) ./unit_tests
+
+# libFuzzer targets (clang, ASan + UBSan), each for FUZZ_SECONDS. New inputs go to
+# $(OUT)-fuzz/corpus/<target>; a crash leaves its input as $(OUT)-fuzz/<target>-crash-*.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := drop_list lines_decode win_quote milestones
+fuzz: deps
+	cmake -S fuzz -B $(OUT)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
+	cmake --build $(OUT)-fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(OUT)-fuzz/corpus/$$t; \
+	  if $(OUT)-fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	       -artifact_prefix=$(OUT)-fuzz/$$t- $(OUT)-fuzz/corpus/$$t fuzz/corpus/$$t \
+	       > $(OUT)-fuzz/$$t.log 2>&1; then \
+	    echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs' $(OUT)-fuzz/$$t.log), no failure"; \
+	  else \
+	    tail -n 40 $(OUT)-fuzz/$$t.log; echo "fuzz $$t: FAILED"; exit 1; \
+	  fi; \
+	done
 
 bench: deps
 	cmake -S . -B $(OUT) -DVANTREL_BENCH=ON
