@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 strings <-> std::filesystem::path. Our paths are UTF-8 strings everywhere; on Windows a
-// path built from std::string would go through the ANSI code page instead.
+// Path strings <-> std::filesystem::path. On POSIX a path string is the file name's own bytes,
+// passed as they are (tk::to_native makes them from what Tcl shows); on Windows it is UTF-8, as
+// a path built from std::string would go through the ANSI code page instead.
 
 #include <filesystem>
 #include <string>
