@@ -4,6 +4,7 @@
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
+#include "tk/text.hpp"
 #include "widgets/drop_list.hpp"
 #include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
@@ -192,12 +193,12 @@ void CompilerApp::_seal_mode_changed() {
 
 void CompilerApp::_seal_exe_drop(const std::string& data) {
     if (auto path = widgets::pick_dropped_file(data, ".exe"))
-        _seal_set_exe(*path);
+        _seal_set_exe(tk::to_native(*path));
 }
 
 void CompilerApp::_seal_set_exe(const std::string& path) {
     _seal_exe_path = path;
-    widgets::show_drop_path(tk, seal_zone_, path, PLACEHOLDER_EXE_TEXT);
+    widgets::show_drop_path(tk, seal_zone_, tk::from_native(path), PLACEHOLDER_EXE_TEXT);
 }
 
 void CompilerApp::_seal_clear_exe() {
@@ -212,7 +213,7 @@ void CompilerApp::_seal_browse_exe() {
 
 void CompilerApp::_seal_browse_cert() {
     if (auto path = ask_open_file({{"PFX Certificate", "*.pfx"}, {"All Files", "*.*"}}))
-        seal_cert_box->set_value(*path);
+        seal_cert_box->set_value(tk::from_native(*path));
 }
 
 void CompilerApp::_autofill_seal_exe() {

@@ -4,6 +4,7 @@
 #include "signing/self_signed_run.hpp"
 #include "signing/signing_run.hpp"
 #include "signing/signtool_finder.hpp"
+#include "tk/text.hpp"
 #include "widgets/placeholder_entry.hpp"
 
 #include <exception>
@@ -14,7 +15,8 @@ signing::SigningRequest CompilerApp::seal_request() {
     signing::SigningRequest request;
     request.exe = _seal_exe_path;
     request.mode = tk.get_var(seal_mode).str();
-    request.cert = seal_cert_box->get_real_value();
+    // File names as the system spells them; the password and publisher are text.
+    request.cert = tk::to_native(seal_cert_box->get_real_value());
     request.password = seal_pass_box->get_real_value();
     request.publisher = seal_pub_box->get_real_value();
     return request;
@@ -43,8 +45,9 @@ void CompilerApp::_seal_thread() {
 
 void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
     try {
-        signing::SigningHost signing_host{host.system, host.text_encoding,
-                                          [this] { return _find_signtool(); }};
+        signing::SigningHost signing_host{
+            host.system, host.text_encoding, [this] { return _find_signtool(); },
+            [](const std::string& path) { return tk::from_native(path); }};
         const auto signtool = signing::prepare_signing(
             request, signing_host, [this](const std::string& line) { _seal_log(line); });
         if (!signtool)

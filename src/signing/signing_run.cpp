@@ -28,7 +28,7 @@ std::optional<std::string> prepare_signing(const SigningRequest& request, const 
         return std::nullopt;
     }
     log("\n--- Starting Orvisk [" + request.mode + "] ---");
-    log("Target: " + request.exe);
+    log("Target: " + (host.display_path ? host.display_path(request.exe) : request.exe));
     return signtool;
 }
 

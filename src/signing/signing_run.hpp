@@ -27,6 +27,9 @@ struct SigningHost {
     std::string system;                         ///< "Windows", "Darwin", "Linux" or another
     std::string text_encoding;                  ///< signtool's output is decoded from this
     std::function<std::string()> find_signtool; ///< full path of signtool, "" when none
+    /// A file name's bytes as text for the log (the window's file names may be in the locale's
+    /// charset); unchanged when empty.
+    std::function<std::string(const std::string&)> display_path = {};
 };
 
 /// The checks of both modes, in order: an existing executable, a Windows host, signtool found;

@@ -96,10 +96,6 @@ TEST_F(SealPage, StartsInCertificateModeWithEmptyInputsAndItsOwnLogBanner) {
     EXPECT_EQ(a.seal_pub_box->text(), PLACEHOLDER_PUBL_TEXT);
     EXPECT_EQ(cget(a._seal_sign_btn, "-text"), "Orvisk");
     EXPECT_EQ(log_text(a.seal_log), SEAL_LOG_INITIAL);
-    // The sign button's run comes later: pressing it now shows nothing and changes nothing.
-    (*tk)(a._seal_sign_btn, "invoke");
-    pump();
-    EXPECT_EQ(log_text(a.seal_log), SEAL_LOG_INITIAL);
 }
 
 TEST_F(SealPage, ModeSwitchThereAndBackKeepsWhatWasTyped) {
