@@ -14,7 +14,8 @@ class TempFile {
   public:
     /// Creates "<temp folder>/vantrel-<random><suffix>". POSIX: mkostemps (O_EXCL, mode
     /// 0600, CLOEXEC) in TMPDIR or /tmp. Windows: CreateFileW with CREATE_NEW in
-    /// GetTempPathW, not inheritable. Throws std::system_error.
+    /// GetTempPathW, not inheritable, with a protected DACL (nothing inherited from the folder)
+    /// that allows this process's user alone. Throws std::system_error.
     static TempFile create(std::string_view suffix);
 
     TempFile(TempFile&& other) noexcept;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace vantrel::platform {
 namespace {
@@ -24,11 +25,58 @@ std::wstring temp_folder() {
     return std::wstring(buffer, n); // ends with a backslash
 }
 
+/// Security for a file that only the current user may open: a DACL with one ACE allowing
+/// everything to the user of this process's token, protected so that no ACE of the temporary
+/// folder is inherited into it. Not movable: the pieces point at each other.
+class UserOnlySecurity {
+  public:
+    UserOnlySecurity() {
+        HANDLE raw_token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw_token))
+            throw_last_error("opening this process's token");
+        UniqueWinHandle token(raw_token);
+        DWORD size = 0;
+        GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+        if (size == 0)
+            throw_last_error("reading this process's user");
+        user_.resize(size);
+        if (!GetTokenInformation(token.get(), TokenUser, user_.data(), size, &size))
+            throw_last_error("reading this process's user");
+        PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+
+        // The ACE's SidStart is the first DWORD of the SID it holds.
+        DWORD acl_size =
+            sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
+        acl_.resize((acl_size + sizeof(DWORD) - 1) / sizeof(DWORD));
+        ACL* acl = reinterpret_cast<ACL*>(acl_.data());
+        if (!InitializeAcl(acl, static_cast<DWORD>(acl_.size() * sizeof(DWORD)), ACL_REVISION) ||
+            !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) ||
+            !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
+            !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+            throw_last_error("making a security descriptor for the current user");
+        attributes_.nLength = sizeof attributes_;
+        attributes_.lpSecurityDescriptor = &descriptor_;
+        attributes_.bInheritHandle = FALSE;
+    }
+    UserOnlySecurity(const UserOnlySecurity&) = delete;
+    UserOnlySecurity& operator=(const UserOnlySecurity&) = delete;
+
+    SECURITY_ATTRIBUTES* attributes() noexcept { return &attributes_; }
+
+  private:
+    std::vector<unsigned char> user_; ///< TOKEN_USER, whose SID the ACE copies
+    std::vector<DWORD> acl_;          ///< an ACL must be DWORD aligned
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
 } // namespace
 
 TempFile TempFile::create(std::string_view suffix) {
     std::wstring folder = temp_folder();
     std::wstring wide_suffix = widen(suffix);
+    UserOnlySecurity security;
     // CREATE_NEW fails on an existing name instead of opening it: try fresh random names.
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned int random = 0;
@@ -38,8 +86,9 @@ TempFile TempFile::create(std::string_view suffix) {
         wchar_t name[32];
         std::swprintf(name, 32, L"vantrel-%08x", random);
         std::wstring path = folder + name + wide_suffix;
-        // The temporary folder is the user's own; its ACL keeps other users out.
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        // A private key goes in here: the file gets a DACL of its own rather than whatever
+        // the temporary folder (which TMP may point anywhere) would pass down to it.
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return TempFile(narrow(path), reinterpret_cast<std::intptr_t>(file));
