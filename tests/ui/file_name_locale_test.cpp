@@ -3,7 +3,9 @@
 // process started in that locale; the dialog is answered by choosing the name as it lists it.
 
 #include "../compiled_locale.hpp"
+#include "../fake_signtool.hpp"
 #include "fake_python.hpp"
+#include "signing/signing_run.hpp"
 #include "tk_fixture.hpp"
 #include "widgets/placeholder_entry.hpp"
 
@@ -180,6 +182,40 @@ TEST_P(FileNamesInLocale, ChosenNamesReachPyInstallerAsTheBytesOnDisk) {
                                     "--noconfirm", "--windowed", "--icon", icon, "--add-data",
                                     data + ":.", script}))
         << log_text(a.log);
+}
+
+TEST_P(FileNamesInLocale, ChosenNamesReachSigntoolAsTheBytesOnDisk) {
+    if (!in_child)
+        return run_in_child();
+    const LocaleCase& c = GetParam();
+    ASSERT_EQ(std::string(nl_langinfo(CODESET)), c.codeset) << "the locale is not in force";
+
+    vantrel::testing::FakeSigntool fake;
+    const fs::path root = fs::canonical(fake.work());
+    const std::string EXE = "Zo\xC3\xAB.exe", CERT = "c\xC3\xA9rt.pfx";
+    const auto on_disk = [&](const std::string& name) {
+        const std::string bytes = (root / (c.latin1_names ? latin1(name) : name)).string();
+        std::ofstream(bytes) << "x";
+        return bytes;
+    };
+    const std::string exe = on_disk(EXE), cert = on_disk(CERT);
+    fs::current_path(root);
+
+    app::CompilerApp& a = make_app("Windows");
+    choose_listed_in_next_dialog(EXE);
+    a._seal_browse_exe();
+    choose_listed_in_next_dialog(CERT);
+    a._seal_browse_cert();
+    EXPECT_EQ(cget(a.seal_exe_label, "-text"), root.string() + "/" + EXE);
+    EXPECT_EQ(a.seal_cert_box->text(), root.string() + "/" + CERT);
+
+    a._seal_thread();
+    ASSERT_TRUE(pump_until([&] { return !a.seal_running(); }));
+    pump();
+    EXPECT_EQ(fake.argv(), signing::signtool_command(fake.signtool_path(), cert, "", exe))
+        << log_text(a.seal_log);
+    EXPECT_NE(log_text(a.seal_log).find("Target: " + root.string() + "/" + EXE), std::string::npos)
+        << log_text(a.seal_log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FileNamesInLocale,
