@@ -1,0 +1,67 @@
+// Test helper: a stand-in signtool. Records what it was started with, prints and exits as told
+// by the environment:
+//   FAKE_SIGNTOOL_RECORD  folder for "argv" (the C runtime's arguments in UTF-8, each ending in
+//                         a NUL byte) and "cmdline" (the raw command line in UTF-8)
+//   FAKE_SIGNTOOL_STDOUT  file copied byte for byte to standard output
+//   FAKE_SIGNTOOL_STDERR  file copied byte for byte to standard error
+//   FAKE_SIGNTOOL_EXIT    exit code, an unsigned decimal number (0 by default)
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::string utf8(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+void write_file(const std::wstring& path, const std::string& bytes) {
+    if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+void copy_to(const wchar_t* variable, FILE* stream) {
+    const wchar_t* path = _wgetenv(variable);
+    if (path == nullptr)
+        return;
+    if (FILE* f = _wfopen(path, L"rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            std::fwrite(buffer, 1, n, stream);
+        std::fclose(f);
+    }
+    std::fflush(stream);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (const wchar_t* record = _wgetenv(L"FAKE_SIGNTOOL_RECORD")) {
+        std::string args;
+        for (int i = 0; i < argc; ++i) {
+            args += utf8(argv[i]);
+            args += '\0';
+        }
+        write_file(std::wstring(record) + L"\\argv", args);
+        write_file(std::wstring(record) + L"\\cmdline", utf8(GetCommandLineW()));
+    }
+    // Bytes as given: text mode would turn each "\n" into "\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    copy_to(L"FAKE_SIGNTOOL_STDOUT", stdout);
+    copy_to(L"FAKE_SIGNTOOL_STDERR", stderr);
+    const wchar_t* code = _wgetenv(L"FAKE_SIGNTOOL_EXIT");
+    ExitProcess(code ? static_cast<UINT>(std::wcstoul(code, nullptr, 10)) : 0);
+}

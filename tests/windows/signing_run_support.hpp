@@ -1,0 +1,76 @@
+#pragma once
+// A stand-in signtool.exe (helpers/fake_signtool.cpp) told what to print and how to exit, and a
+// certificate run against it with its log lines collected.
+
+#include "platform/text_decode.hpp"
+#include "signing/signing_run.hpp"
+#include "support.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace vantrel::testing_windows {
+
+inline void set_env(const wchar_t* name, const std::string& utf8_value) {
+    SetEnvironmentVariableW(name,
+                            utf8_value.empty() ? nullptr : platform::widen(utf8_value).c_str());
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(platform::to_path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string> split_nul(const std::string& all) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i] == '\0') {
+            parts.push_back(all.substr(start, i - start));
+            start = i + 1;
+        }
+    return parts;
+}
+
+/// A stand-in signtool told what to print and how to exit, and the run's log lines.
+struct SigntoolRun {
+    ScratchFolder folder{"vantrel-signing"};
+    std::vector<std::string> lines;
+
+    SigntoolRun(const std::string& out, const std::string& err, unsigned long code) {
+        CreateDirectoryW(platform::widen(folder.at("record")).c_str(), nullptr);
+        set_env(L"FAKE_SIGNTOOL_RECORD", folder.at("record"));
+        make_file(folder.at("stdout"), out);
+        make_file(folder.at("stderr"), err);
+        set_env(L"FAKE_SIGNTOOL_STDOUT", folder.at("stdout"));
+        set_env(L"FAKE_SIGNTOOL_STDERR", folder.at("stderr"));
+        set_env(L"FAKE_SIGNTOOL_EXIT", std::to_string(code));
+    }
+    ~SigntoolRun() {
+        for (const wchar_t* name : {L"FAKE_SIGNTOOL_RECORD", L"FAKE_SIGNTOOL_STDOUT",
+                                    L"FAKE_SIGNTOOL_STDERR", L"FAKE_SIGNTOOL_EXIT"})
+            SetEnvironmentVariableW(name, nullptr);
+    }
+
+    void sign(const std::string& exe, const std::string& cert, const std::string& password) {
+        signing::sign_with_certificate(
+            exe, helper("fake_signtool"), {exe, signing::MODE_CERTIFICATE, cert, password, ""},
+            platform::default_text_encoding(), [this](const std::string& text) {
+                std::size_t start = 0;
+                for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+                     start = end + 1)
+                    lines.push_back(text.substr(start, end - start));
+                lines.push_back(text.substr(start));
+            });
+    }
+    std::vector<std::string> argv() const {
+        return split_nul(read_file(folder.at("record\\argv")));
+    }
+};
+
+} // namespace vantrel::testing_windows
