@@ -1,5 +1,6 @@
 #include "signing/signtool_finder.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/file_link.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"
@@ -14,15 +15,6 @@ namespace vantrel::signing {
 namespace {
 
 constexpr const char* SIGNTOOL_FILE = "signtool.exe";
-
-// Folder names meet an ASCII tag: std::tolower would follow the locale.
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 struct Folder {
     fs::path path;
@@ -41,7 +33,8 @@ bool read_folder(const Folder& folder, std::vector<Folder>& subfolders) {
         std::string name = platform::from_path(entry.path().filename());
         if (entry.is_directory(type_ec)) {
             if (!platform::is_link_or_reparse_point(entry.path()))
-                subfolders.push_back({entry.path(), folder.below_root + "/" + ascii_lower(name)});
+                subfolders.push_back(
+                    {entry.path(), folder.below_root + "/" + platform::fold(name)});
         } else if (name == SIGNTOOL_FILE && entry.is_regular_file(type_ec)) {
             holds_signtool = true;
         }
