@@ -1,13 +1,18 @@
 # make run   installs what is missing, builds, opens the window
 # make test  installs what is missing, builds, runs every test (Tk tests under Xvfb, the Windows
 #            half under wine)
+# make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
+# make package      the .deb, in $(OUT)/
+# make screenshots  redraws docs/*.png from the built program under Xvfb
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 WERROR     ?= $(or $(VANTREL_WERROR),OFF)
 XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
+PREFIX     ?= /usr/local
 
-.PHONY: all deps deps-run build run test test-windows test-sanitize fuzz bench clean
+.PHONY: all deps deps-run build run test test-windows test-sanitize fuzz bench install package \
+        screenshots clean
 
 all: build
 
@@ -66,6 +71,19 @@ bench: deps
 	./$(OUT)/bench/output_bench
 	$(XVFB) ./$(OUT)/bench/scaled_image_bench
 	$(XVFB) bench/startup.sh $(OUT)
+
+# The tree is relocatable (the program finds its images from its own folder), so any prefix
+# works; the binary is installed stripped.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(OUT) --prefix "$(PREFIX)" --strip
+
+# cpack builds what is missing of $(OUT) itself (dependencies from dpkg-shlibdeps); lintian,
+# desktop-file-validate and appstreamcli check the result in `make test`.
+package: build
+	cd $(OUT) && cpack -G DEB
+
+screenshots: deps build
+	scripts/screenshots $(OUT)
 
 clean:
 	rm -rf $(OUT)
