@@ -56,6 +56,14 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
     Tcl_FindExecutable(argv0);
     choose_system_encoding();
     Tcl_Interp* interp = Tcl_CreateInterp();
+    // Tk names the application after argv0's tail ("vantrel", class "Vantrel"): the name `send`
+    // reaches and the WM_CLASS a desktop matches to our menu entry. Unset, both are "tk".
+    if (argv0) {
+        Tcl_DString name;
+        Tcl_ExternalToUtfDString(nullptr, argv0, -1, &name);
+        Tcl_SetVar2(interp, "argv0", nullptr, Tcl_DStringValue(&name), TCL_GLOBAL_ONLY);
+        Tcl_DStringFree(&name);
+    }
     if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || !load_tkdnd(interp, error)) {
         if (error.empty())
             error = result_of(interp);

@@ -1,11 +1,12 @@
-# wish check_window.tcl PID EXECUTABLE
+# wish check_window.tcl PID EXECUTABLE WM_CLASS
 # Checks through Tk that the vantrel of process PID, started as EXECUTABLE, maps its window
-# and shows its logo and drop illustration, read from the images of its own installed tree.
+# of class WM_CLASS (the one its desktop entry names) and shows its logo and drop
+# illustration, read from the images of its own installed tree.
 # Prints what it saw; exits 1 on the first check that fails.
 
 wm withdraw .
 source [file join [file dirname [info script]] remote.tcl]
-lassign $argv pid executable
+lassign $argv pid executable wm_class
 
 proc fail {message} {
     puts stderr "check_window: $message"
@@ -19,7 +20,12 @@ set running [send $app {file normalize [info nameofexecutable]}]
 if {$running ne [file normalize $executable]} {
     fail "the window belongs to $running, not to $executable"
 }
-puts "window of $running mapped, [send $app {winfo width .}]x[send $app {winfo height .}]"
+set class [send $app {winfo class .}]
+if {$class ne $wm_class} {
+    fail "the window's class is $class, the desktop entry waits for $wm_class"
+}
+puts "window of $running mapped, class $class,\
+      [send $app {winfo width .}]x[send $app {winfo height .}]"
 
 set shown [remote::shown_images $app]
 if {![dict exists $shown .logo]} {

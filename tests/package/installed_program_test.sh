@@ -82,6 +82,8 @@ for path in bin/vantrel \
   [ -f "$usr/$path" ] || fail "the package has no usr/$path"
 done
 exec_line=$(grep '^Exec=' "$usr/share/applications/$app_id.desktop")
+# A desktop groups the window under the entry whose StartupWMClass is the window's class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/$app_id.desktop")
 [ -x "$usr/bin/${exec_line#Exec=}" ] || fail "the desktop entry starts '${exec_line#Exec=}', not in usr/bin"
 ls "$usr/bin" | grep -qv '^vantrel$' && fail "usr/bin holds more than vantrel: $(ls "$usr/bin")"
 
@@ -91,7 +93,7 @@ ls "$usr/bin" | grep -qv '^vantrel$' && fail "usr/bin holds more than vantrel: $
 mkdir "$work/cwd"
 (cd "$work/cwd" && exec "$usr/bin/vantrel" </dev/null) &
 program_pid=$!
-wish8.6 "$here/check_window.tcl" "$program_pid" "$usr/bin/vantrel" ||
+wish8.6 "$here/check_window.tcl" "$program_pid" "$usr/bin/vantrel" "$wm_class" ||
   fail "the unpacked program did not show its window with its images"
 kill -0 "$program_pid" 2>/dev/null || fail "the unpacked program ended by itself"
 
