@@ -2,7 +2,8 @@
 // the Lanczos resampling and the new photo, and the resampling alone on the same pixels.
 // Needs a display: xvfb-run -a out/bench/scaled_image_bench
 
-#include "app/resources.hpp"
+#include "app/photo_image.hpp"
+#include "app/resample.hpp"
 #include "app/theme.hpp"
 #include "tk/interp.hpp"
 
@@ -34,8 +35,7 @@ void BM_LoadScaledImage(benchmark::State& state, const std::string& path, int he
 }
 
 // The file's pixels as packed RGBA, read by Tk once.
-bool read_rgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& width,
-               int& height) {
+bool read_rgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height) {
     vantrel::tk::Interp tcl(interp);
     std::string image;
     try {
@@ -52,8 +52,8 @@ bool read_rgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& wi
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int ch = 0; ch < 4; ++ch)
-                rgba.push_back(block.pixelPtr[y * block.pitch + x * block.pixelSize +
-                                              block.offset[ch]]);
+                rgba.push_back(
+                    block.pixelPtr[y * block.pitch + x * block.pixelSize + block.offset[ch]]);
     tcl("image", "delete", image);
     return true;
 }

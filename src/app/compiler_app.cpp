@@ -1,6 +1,7 @@
 #include "app/compiler_app.hpp"
 
-#include "app/resources.hpp"
+#include "app/photo_image.hpp"
+#include "app/resource_dir.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
 #include "tk/text.hpp"
@@ -29,11 +30,11 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
 
     // The window icon is a decoration: any failure leaves it out.
     if (host.system == "Windows") {
-        const std::string ico = resource_file("appicon.ico");
+        const std::string ico = resource_path(host.resource_dir, "appicon.ico");
         if (platform::path_exists(ico) && tk.try_call({"wm", "iconbitmap", master, ico}))
             window_icon = ico;
     } else if (host.system == "Darwin" || host.system == "Linux") {
-        const std::string png = resource_file("appicon.png");
+        const std::string png = resource_path(host.resource_dir, "appicon.png");
         if (platform::path_exists(png)) {
             try {
                 std::string icon = tk("image", "create", "photo", "-file", png).str();
@@ -55,12 +56,6 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     widgets::register_drop_targets(tk, seal_zone_);
 }
 
-std::string CompilerApp::resource_file(const char* name) const {
-    if (host.resource_dir.empty())
-        return {};
-    return platform::from_path(platform::to_path(host.resource_dir) / name);
-}
-
 CompilerApp::~CompilerApp() {
     ui_->close();
     // Workers only post; once the queue is closed their posts are dropped, but they still read
@@ -71,7 +66,8 @@ CompilerApp::~CompilerApp() {
 }
 
 void CompilerApp::build_header() {
-    logo = load_scaled_image(tk.raw(), host.image_support, resource_file("vantreltransparent.png"),
+    logo = load_scaled_image(tk.raw(), host.image_support,
+                             resource_path(host.resource_dir, "vantreltransparent.png"),
                              LOGO_MAX_HEIGHT);
     if (logo) {
         tk("label", ".logo", "-image", *logo, "-background", BG_COLOR, "-borderwidth", 0);

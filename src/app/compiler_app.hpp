@@ -151,8 +151,6 @@ class CompilerApp {
     void build_icon_and_data_rows(const std::string& form);
     void build_seal_tab();
     void append_to_log(const std::string& pane, const std::string& text);
-    /// The file `name` in the resource folder ("" when there is none).
-    std::string resource_file(const char* name) const;
 
     widgets::DropZone script_zone_;
     widgets::DropZone seal_zone_;

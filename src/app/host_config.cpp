@@ -1,6 +1,7 @@
 #include "app/host_config.hpp"
 
-#include "app/resources.hpp"
+#include "app/resample.hpp"
+#include "app/resource_dir.hpp"
 #include "build/python_finder.hpp"
 #include "platform/host.hpp"
 #include "platform/text_decode.hpp"

@@ -1,7 +1,8 @@
 // The build page: its form, the script input, progress and log.
 
 #include "app/compiler_app.hpp"
-#include "app/resources.hpp"
+#include "app/photo_image.hpp"
+#include "app/resource_dir.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
 #include "tk/text.hpp"
@@ -29,7 +30,8 @@ void CompilerApp::build_compiler_tab() {
        pad(8, 0));
 
     dnd_image_ref = load_scaled_image(tk.raw(), host.image_support,
-                                      resource_file("draganddrop.png"), DND_IMAGE_MAX_HEIGHT);
+                                      resource_path(host.resource_dir, "draganddrop.png"),
+                                      DND_IMAGE_MAX_HEIGHT);
     widgets::DropZoneLook look;
     look.placeholder = PLACEHOLDER_SCRIPT_TEXT;
     look.wrap_length = 500;

@@ -1,10 +1,10 @@
 // Images read by Tk, resampled and handed back as new photo images.
 
-#include "app/resources.hpp"
+#include "../temp_tree.hpp"
+#include "app/photo_image.hpp"
 #include "tk_fixture.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,38 +29,23 @@ std::string text_file(const fs::path& folder) {
 std::string good_png(const fs::path& folder) {
     // A valid 1x1 PNG of the accent colour, written without Tk.
     static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
-        0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-        0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
-        0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xB0, 0x3C, 0x32, 0xFF,
-        0x3F, 0x00, 0x05, 0x72, 0x02, 0x9C, 0x90, 0x98, 0x2E, 0xF1, 0x00, 0x00,
-        0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0xDA, 0x63, 0xB0, 0x3C, 0x32, 0xFF, 0x3F, 0x00, 0x05, 0x72, 0x02, 0x9C, 0x90, 0x98,
+        0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     const fs::path path = folder / "dot.png";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return path.string();
 }
 
 } // namespace
 
 class ScaledImage : public vantrel::testing::TkTest {
-protected:
-    void SetUp() override {
-        TkTest::SetUp();
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() / ("vantrel-scaled-" + std::to_string(::getpid()) +
-                                              "-" + std::to_string(counter++));
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        TkTest::TearDown();
-    }
-
+  protected:
     /// Writes a transparent `width` x `height` PNG with Tk, `colour` filling [x0, x1) x [y0, y1).
-    std::string write_png(const std::string& name, int width, int height,
-                          const std::string& colour, int x0, int y0, int x1, int y1) {
+    std::string write_png(const std::string& name, int width, int height, const std::string& colour,
+                          int x0, int y0, int x1, int y1) {
         const std::string image =
             (*tk)("image", "create", "photo", "-width", width, "-height", height).str();
         (*tk)(image, "put", colour, "-to", x0, y0, x1, y1);
@@ -89,7 +74,8 @@ protected:
         return (*tk)("image", "width", image).str() + "x" + (*tk)("image", "height", image).str();
     }
 
-    fs::path folder;
+    vantrel::testing::TempTree tree{"scaled"};
+    const fs::path& folder = tree.root();
 };
 
 TEST_F(ScaledImage, ATallPngIsShrunkToTheTargetHeightAndTruncatedWidth) {
@@ -151,9 +137,8 @@ TEST_F(ScaledImage, TakesAFileNameAsDataNeverAsScript) {
 }
 
 TEST_F(ScaledImage, ShrinksTheProgramsOwnLogoToTheHeaderHeight) {
-    const std::string path = (fs::path(vantrel::testing::test_binary_folder()) /
-                              "vantreltransparent.png")
-                                 .string();
+    const std::string path =
+        (fs::path(vantrel::testing::test_binary_folder()) / "vantreltransparent.png").string();
     const std::string original = (*tk)("image", "create", "photo", "-file", path).str();
     const int width = std::stoi((*tk)("image", "width", original).str());
     const int height = std::stoi((*tk)("image", "height", original).str());
@@ -161,8 +146,7 @@ TEST_F(ScaledImage, ShrinksTheProgramsOwnLogoToTheHeaderHeight) {
 
     const auto image = load_scaled_image(interp, true, path, 130);
     ASSERT_TRUE(image);
-    EXPECT_EQ(size_of(*image),
-              std::to_string(static_cast<int>(width * (130.0 / height))) + "x130");
+    EXPECT_EQ(size_of(*image), std::to_string(static_cast<int>(width * (130.0 / height))) + "x130");
 }
 
 struct FailureCase {
@@ -174,8 +158,7 @@ struct FailureCase {
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ScaledImageFailure : public ScaledImage,
-                           public ::testing::WithParamInterface<FailureCase> {};
+class ScaledImageFailure : public ScaledImage, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ScaledImageFailure, GivesNothingAndLeavesNoImageOrError) {
     const FailureCase& c = GetParam();
