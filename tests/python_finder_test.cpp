@@ -1,5 +1,5 @@
 #include "build/python_finder.hpp"
-#include "platform/host.hpp"
+#include "platform/search_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -60,6 +60,13 @@ class TempTree {
             .write(content.data(), static_cast<std::streamsize>(content.size()));
         return path.string();
     }
+    /// As above, then given `perms` (a program: fs::perms::owner_all).
+    std::string file(const std::filesystem::path& relative, std::string_view content,
+                     std::filesystem::perms perms) const {
+        const std::string path = file(relative, content);
+        std::filesystem::permissions(path, perms);
+        return path;
+    }
 
   private:
     std::filesystem::path root_;

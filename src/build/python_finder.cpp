@@ -1,7 +1,9 @@
 #include "build/python_finder.hpp"
 
 #include "platform/fs_path.hpp"
+#include "platform/glob_paths.hpp"
 #include "platform/host.hpp"
+#include "platform/search_path.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "platform/host.hpp"
 
-#include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/win_handle.hpp"
 
@@ -9,21 +8,6 @@
 
 namespace vantrel::platform {
 namespace {
-
-/// An environment variable's value; "" when unset.
-std::string environment_value(const wchar_t* name) {
-    std::wstring value(256, L'\0');
-    for (;;) {
-        DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-        if (n == 0)
-            return {};
-        if (n < value.size()) {
-            value.resize(n);
-            return narrow(value);
-        }
-        value.resize(n); // n counts the terminating null when the buffer was too small
-    }
-}
 
 /// A function from a system DLL, typed: GetProcAddress returns a FARPROC for every function,
 /// and a cast through void(*)() is the one GCC accepts without -Wcast-function-type.
@@ -60,49 +44,6 @@ std::string executable_folder() {
         path.resize(path.size() * 2); // truncated: the result filled the whole buffer
     }
     return narrow(std::filesystem::path(path).parent_path().native());
-}
-
-std::string search_path_value() {
-    return search_path_value(default_search_path());
-}
-
-std::string search_path_value(const std::string& when_unset) {
-    std::string value = environment_value(L"PATH");
-    if (value.empty() && GetEnvironmentVariableW(L"PATH", nullptr, 0) == 0 &&
-        GetLastError() == ERROR_ENVVAR_NOT_FOUND)
-        return when_unset;
-    return value;
-}
-
-std::string default_search_path() {
-    return {};
-}
-
-char path_list_separator() {
-    return ';';
-}
-
-std::vector<std::string> executable_extensions() {
-    std::string value = environment_value(L"PATHEXT");
-    if (value.empty())
-        value = ".com;.exe;.bat;.cmd";
-    std::vector<std::string> extensions;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t end = value.find(';', start);
-        if (end == std::string::npos)
-            end = value.size();
-        std::string ext = value.substr(start, end - start);
-        start = end + 1;
-        if (ext.empty())
-            continue;
-        extensions.push_back(fold(ext));
-    }
-    return extensions;
-}
-
-bool is_executable_file(const std::string& path) {
-    return is_regular_file(path);
 }
 
 std::string file_name_key(const std::string& name) {

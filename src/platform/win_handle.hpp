@@ -1,5 +1,6 @@
 #pragma once
-// Win32 HANDLEs with one owner, and UTF-8 <-> UTF-16 for calling the wide API.
+// Win32 HANDLEs with one owner, UTF-8 <-> UTF-16 for calling the wide API, and the environment
+// read through it.
 
 #include "platform/unique_handle.hpp"
 
@@ -30,6 +31,9 @@ using UniqueWinHandle = UniqueHandle<WinHandleTraits>;
 std::wstring widen(std::string_view utf8);
 /// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string narrow(std::wstring_view utf16);
+
+/// An environment variable's value (UTF-8); "" when unset or empty.
+std::string environment_value(const wchar_t* name);
 
 /// std::system_error for GetLastError(), with `what` before the system's message.
 [[noreturn]] void throw_last_error(const std::string& what);

@@ -39,6 +39,20 @@ std::string narrow(std::wstring_view utf16) {
     return result;
 }
 
+std::string environment_value(const wchar_t* name) {
+    std::wstring value(256, L'\0');
+    for (;;) {
+        DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0)
+            return {};
+        if (n < value.size()) {
+            value.resize(n);
+            return narrow(value);
+        }
+        value.resize(n); // n counts the terminating null when the buffer was too small
+    }
+}
+
 void throw_last_error(const std::string& what) {
     DWORD error = GetLastError();
     throw std::system_error(static_cast<int>(error), std::system_category(), what);

@@ -3,7 +3,7 @@
 #include "platform/ascii.hpp"
 #include "platform/file_link.hpp"
 #include "platform/fs_path.hpp"
-#include "platform/host.hpp"
+#include "platform/search_path.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -2,8 +2,10 @@
 // What the Windows tests share: the helper programs beside the test binary, a scratch folder.
 
 #include "platform/fs_path.hpp"
+#include "platform/glob_paths.hpp"
 #include "platform/host.hpp"
 #include "platform/process.hpp"
+#include "platform/search_path.hpp"
 #include "platform/win_handle.hpp"
 
 #include <filesystem>

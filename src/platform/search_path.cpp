@@ -1,0 +1,51 @@
+#include "platform/search_path.hpp"
+
+#include "platform/ascii.hpp"
+#include "platform/fs_path.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace vantrel::platform {
+
+std::string find_on_path(const std::string& name, const std::string& path_value, char separator,
+                         const std::vector<std::string>& extensions) {
+    if (name.empty())
+        return {};
+    std::vector<std::string> names;
+    bool has_extension = std::any_of(extensions.begin(), extensions.end(), [&](auto& ext) {
+        return !ext.empty() && ends_with_ignoring_case(name, ext);
+    });
+    if (extensions.empty() || has_extension) {
+        names.push_back(name);
+    } else {
+        for (const std::string& ext : extensions)
+            names.push_back(name + ext);
+    }
+
+    std::size_t start = 0;
+    while (start <= path_value.size()) {
+        std::size_t end = path_value.find(separator, start);
+        if (end == std::string::npos)
+            end = path_value.size();
+        std::string folder = path_value.substr(start, end - start);
+        start = end + 1;
+        if (separator == ';' && folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
+            folder = folder.substr(1, folder.size() - 2);
+        if (folder.empty())
+            continue;
+        for (const std::string& candidate : names) {
+            fs::path path = to_path(folder) / to_path(candidate);
+            if (!is_executable_file(from_path(path)))
+                continue;
+            std::error_code ec;
+            fs::path absolute = fs::absolute(path, ec);
+            return from_path(ec ? path : absolute);
+        }
+    }
+    return {};
+}
+
+} // namespace vantrel::platform

@@ -1,0 +1,78 @@
+#include "platform/search_path.hpp"
+
+#include "temp_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vantrel::platform;
+
+namespace {
+
+/// A fresh tree per test; its files are shell scripts, executable unless `perms` says not.
+class TreeTest : public ::testing::Test {
+  protected:
+    std::string file(const std::string& relative, fs::perms perms = fs::perms::owner_all) {
+        return tree_.file(relative, "#!/bin/sh\n", perms);
+    }
+    std::string folder(const std::string& relative) { return tree_.folder(relative); }
+    std::string at(const std::string& relative) const { return tree_.at(relative); }
+
+    vantrel::testing::TempTree tree_{"search"};
+    const fs::path& root_ = tree_.root();
+};
+
+using FindOnPath = TreeTest;
+
+} // namespace
+
+TEST(SearchPath, IsPathsValueWithColonsAndNoExtensionsHere) {
+    EXPECT_EQ(path_list_separator(), ':');
+    EXPECT_TRUE(executable_extensions().empty());
+    EXPECT_EQ(search_path_value(), std::getenv("PATH"));
+}
+
+TEST_F(FindOnPath, TakesTheFirstFolderHoldingAnExecutableRegularFile) {
+    file("plain/tool", fs::perms::owner_read | fs::perms::owner_write); // not executable
+    folder("dir/tool");                                                 // a folder
+    std::string wanted = file("bin/tool");
+    file("later/tool");
+    std::string path = at("plain") + ":" + at("dir") + ":" + at("bin") + ":" + at("later");
+
+    EXPECT_EQ(find_on_path("tool", path, ':', {}), wanted);
+    EXPECT_EQ(find_on_path("missing", path, ':', {}), "");
+    EXPECT_EQ(find_on_path("", path, ':', {}), "");
+}
+
+TEST_F(FindOnPath, SkipsEmptyEntriesAndMakesRelativeOnesAbsolute) {
+    std::string wanted = file("rel/tool");
+    std::string saved = fs::current_path();
+    fs::current_path(root_);
+    file("tool"); // in the current folder, which an empty entry must not mean
+    std::string through_empty = find_on_path("tool", "::", ':', {});
+    std::string through_relative = find_on_path("tool", ":rel:", ':', {});
+    fs::current_path(saved);
+
+    EXPECT_EQ(through_empty, "");
+    EXPECT_EQ(through_relative, wanted);
+}
+
+TEST_F(FindOnPath, TriesEachExtensionOrTheNameAsGivenWhenItHasOne) {
+    // The Windows rule, shared code: checked here on a real tree, separator ';'.
+    std::vector<std::string> extensions = {".com", ".exe", ".bat"};
+    std::string exe = file("a/python.exe");
+    std::string bat = file("b/python3.bat");
+    file("b/python.exe.exe");
+    std::string path = at("a") + ";\"" + at("b") + "\"";
+
+    EXPECT_EQ(find_on_path("python", path, ';', extensions), exe);
+    EXPECT_EQ(find_on_path("python3", path, ';', extensions), bat);
+    // Named with its extension: only as given, never "python.exe.exe".
+    EXPECT_EQ(find_on_path("python.exe", path, ';', extensions), exe);
+    std::string upper = file("c/TOOL.EXE");
+    EXPECT_EQ(find_on_path("TOOL.EXE", at("c"), ';', extensions), upper);
+}
