@@ -1,5 +1,7 @@
 #include "platform/process.hpp"
 
+#include "temp_tree.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -66,8 +68,8 @@ TEST(ChildProcess, MergesBothStreamsInTheOrderTheyWereWritten) {
 }
 
 TEST(ChildProcess, DeliversALineWhileTheChildIsStillRunning) {
-    fs::path flag = fs::temp_directory_path() / ("vantrel-go-" + std::to_string(getpid()));
-    fs::remove(flag);
+    const vantrel::testing::TempTree tree("process");
+    const fs::path flag = tree.at("go");
     // The child waits (at most about ten seconds) for the flag we create only once its first
     // line has reached us.
     ChildProcess child =
@@ -87,7 +89,6 @@ TEST(ChildProcess, DeliversALineWhileTheChildIsStillRunning) {
     { std::ofstream(flag).put('x'); }
     EXPECT_EQ(read_all(child), "second\n");
     EXPECT_EQ(child.wait(), 0u);
-    fs::remove(flag);
 }
 
 TEST(ChildProcess, RunsInTheGivenFolder) {
@@ -134,9 +135,9 @@ TEST(ChildProcess, ResetsSignalsTheParentIgnores) {
 }
 
 TEST(ChildProcess, ThrowsTheSystemsReasonWhenAChildCannotStartAndLeavesNoZombie) {
-    fs::path not_executable = fs::temp_directory_path() / "vantrel-not-executable";
-    { std::ofstream(not_executable) << "#!/bin/sh\n"; }
-    fs::permissions(not_executable, fs::perms::owner_read | fs::perms::owner_write);
+    const vantrel::testing::TempTree tree("process");
+    const std::string not_executable =
+        tree.file("not-executable", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);
     struct Case {
         const char* name;
         std::vector<std::string> argv;
@@ -145,7 +146,9 @@ TEST(ChildProcess, ThrowsTheSystemsReasonWhenAChildCannotStartAndLeavesNoZombie)
     };
     const Case cases[] = {
         {"missing program", {"/nonexistent/python3", "-V"}, {}, ENOENT},
-        {"not executable", {not_executable.string()}, {}, EACCES},
+        {"not executable", {not_executable}, {}, EACCES},
+        // A bare name is a path in the working folder, never looked up on PATH.
+        {"bare name of a program on PATH", {"sh", "-c", "exit 0"}, {}, ENOENT},
         {"missing folder", {"/bin/true"}, "/nonexistent/folder", ENOENT},
     };
     for (const Case& c : cases) {
@@ -164,7 +167,6 @@ TEST(ChildProcess, ThrowsTheSystemsReasonWhenAChildCannotStartAndLeavesNoZombie)
         });
         EXPECT_EQ(result, 0) << c.name;
     }
-    fs::remove(not_executable);
 }
 
 TEST(ChildProcess, StopsAndReapsAChildStillRunningWhenDestroyed) {

@@ -60,11 +60,6 @@ void UiQueue::close() {
     // Tasks are destroyed outside the lock: their captures may post again.
 }
 
-bool UiQueue::closed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
-}
-
 void UiQueue::drain() {
     // A task that pumps events (update idletasks, a dialog) must not run the next task inside
     // itself: the outer drain carries on once it returns.
@@ -76,8 +71,9 @@ void UiQueue::drain() {
         Task task;
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty() || closed_) {
-                tasks_.clear();
+            // close() empties the queue and post() adds nothing after it: a closed queue is
+            // an empty one.
+            if (tasks_.empty()) {
                 wake_pending_ = false;
                 break;
             }

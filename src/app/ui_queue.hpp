@@ -27,7 +27,6 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
     /// After this, posted and queued tasks are dropped (the loop has returned or the owner of
     /// the tasks' targets is gone). Thread-safe, idempotent.
     void close();
-    bool closed() const;
 
     /// Runs queued tasks now, on the UI thread (used by the event handler; tests may call it).
     void drain();

@@ -18,12 +18,14 @@ enum class OutputMode {
 /// A running child process. Owns its pipe ends and its process handle; the owner reaps it.
 /// Not thread-safe: one thread drives one ChildProcess.
 class ChildProcess {
-public:
-    /// Starts argv[0] (looked up as given: callers pass an absolute path) with argv as its
-    /// arguments in the folder `cwd` (empty = ours). POSIX: posix_spawnp, CLOEXEC pipes, our
-    /// stdin (fds 0-2 are always open, see ensure_standard_fds). Windows: CreateProcessW with
-    /// CREATE_NO_WINDOW, a handle list, the command line joined by join_windows_command_line,
-    /// NUL as input when we have none. Throws std::system_error (the OS message) on failure.
+  public:
+    /// Starts the program at the path argv[0], used as given and never searched for on PATH
+    /// (callers pass an absolute path; a relative one is taken from our working folder), with
+    /// argv as its arguments in the folder `cwd` (empty = ours). POSIX: posix_spawn, CLOEXEC
+    /// pipes, our stdin (fds 0-2 are always open, see ensure_standard_fds). Windows:
+    /// CreateProcessW with argv[0] as the application name, CREATE_NO_WINDOW, a handle list,
+    /// the command line joined by join_windows_command_line, NUL as input when we have none. Throws
+    /// std::system_error (the OS message) on failure.
     static ChildProcess start(const std::vector<std::string>& argv, const std::string& cwd,
                               OutputMode mode = OutputMode::merged);
 
@@ -48,7 +50,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit ChildProcess(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -154,7 +154,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     // reaped that child by then: nothing is left to wait for.
     pid_t pid = -1;
     if (int error =
-            posix_spawnp(&pid, args[0], actions.get(), attributes.get(), args.data(), environ))
+            posix_spawn(&pid, args[0], actions.get(), attributes.get(), args.data(), environ))
         throw_errno(error, argv[0]);
 
     auto impl = std::make_unique<Impl>();

@@ -119,6 +119,9 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     if (argv.empty())
         throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
                                 "starting a process with no program");
+    // The program is the path as given: with no application name CreateProcessW would search
+    // our folder, the working folder, the system folders and PATH for the first word.
+    const std::wstring program = widen(argv[0]);
     std::wstring command_line = widen(join_windows_command_line(argv));
     std::wstring folder = widen(cwd);
 
@@ -144,7 +147,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     startup.lpAttributeList = handle_list.get();
 
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info))
         throw_last_error(argv[0]);

@@ -56,12 +56,6 @@ bool Interp::try_call(const std::vector<Obj>& words) {
     }
 }
 
-Obj Interp::eval_literal(const char* script) {
-    if (Tcl_EvalEx(interp_, script, -1, TCL_EVAL_GLOBAL) != TCL_OK)
-        throw TclError(result_text(interp_));
-    return Obj(Tcl_GetObjResult(interp_));
-}
-
 std::string Interp::command(Callback callback) {
     static std::atomic<unsigned> counter{0};
     std::string name = "::vantrel::cb" + std::to_string(++counter);

@@ -39,9 +39,6 @@ class Interp {
     /// Same as call but returns false instead of throwing (for steps that may fail silently).
     bool try_call(const std::vector<Obj>& words);
 
-    /// Evaluates a fixed script written in this program's source. Never pass data here.
-    Obj eval_literal(const char* script);
-
     /// Registers `callback` as a new Tcl command and returns its unique name, for -command
     /// options and bindings. A C++ exception inside the callback becomes a Tcl error. The
     /// command lives as long as the interpreter.
