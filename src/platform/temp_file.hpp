@@ -1,9 +1,11 @@
 #pragma once
 // New files of our own in the system's temporary folder (a PFX handed to signtool).
 
-#include <cstdint>
+#include "platform/native_file.hpp"
+
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantrel::platform {
 
@@ -18,11 +20,7 @@ class TempFile {
     /// that allows this process's user alone. Throws std::system_error.
     static TempFile create(std::string_view suffix);
 
-    TempFile(TempFile&& other) noexcept;
-    TempFile& operator=(TempFile&& other) noexcept;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile(); ///< closes the file if still open, ignoring errors; never deletes it
+    /// Destruction closes the file if still open, ignoring errors; it never deletes it.
 
     /// The file's path (UTF-8).
     const std::string& path() const noexcept { return path_; }
@@ -33,9 +31,10 @@ class TempFile {
     void close();
 
   private:
-    TempFile(std::string path, std::intptr_t handle) noexcept;
+    TempFile(std::string path, NativeFile file) noexcept
+        : path_(std::move(path)), file_(std::move(file)) {}
     std::string path_;
-    std::intptr_t handle_; ///< a file descriptor, or a HANDLE on Windows; -1 when closed
+    NativeFile file_; ///< empty once closed
 };
 
 /// Deletes the file at `path`. Throws std::system_error (naming the path) on failure.

@@ -30,35 +30,14 @@ TempFile TempFile::create(std::string_view suffix) {
     int fd = mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0)
         throw_errno("creating a temporary file in " + from_path(folder));
-    return TempFile(std::move(path), fd);
-}
-
-TempFile::TempFile(std::string path, std::intptr_t handle) noexcept
-    : path_(std::move(path)), handle_(handle) {}
-
-TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
-
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-    if (this != &other) {
-        if (handle_ >= 0)
-            ::close(static_cast<int>(handle_));
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-TempFile::~TempFile() {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
+    return TempFile(std::move(path), UniqueFd(fd));
 }
 
 void TempFile::write(std::string_view bytes) {
-    if (handle_ < 0)
+    if (!file_)
         throw std::system_error(EBADF, std::generic_category(), "writing " + path_);
     while (!bytes.empty()) {
-        ssize_t n = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        ssize_t n = ::write(file_.get(), bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -69,9 +48,9 @@ void TempFile::write(std::string_view bytes) {
 }
 
 void TempFile::close() {
-    if (handle_ < 0)
+    if (!file_)
         return;
-    int fd = static_cast<int>(std::exchange(handle_, -1));
+    const int fd = file_.release();
     // Not retried on EINTR: on Linux the descriptor is released whatever close() returns.
     if (::close(fd) != 0 && errno != EINTR)
         throw_errno("closing " + path_);

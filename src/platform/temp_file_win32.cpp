@@ -13,10 +13,6 @@
 namespace vantrel::platform {
 namespace {
 
-HANDLE as_handle(std::intptr_t value) {
-    return reinterpret_cast<HANDLE>(value);
-}
-
 std::wstring temp_folder() {
     wchar_t buffer[MAX_PATH + 2];
     DWORD n = GetTempPathW(MAX_PATH + 2, buffer);
@@ -88,10 +84,10 @@ TempFile TempFile::create(std::string_view suffix) {
         std::wstring path = folder + name + wide_suffix;
         // A private key goes in here: the file gets a DACL of its own rather than whatever
         // the temporary folder (which TMP may point anywhere) would pass down to it.
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            return TempFile(narrow(path), reinterpret_cast<std::intptr_t>(file));
+        UniqueWinHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.attributes(),
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file)
+            return TempFile(narrow(path), std::move(file));
         if (GetLastError() != ERROR_FILE_EXISTS)
             throw_last_error("creating a temporary file in " + narrow(folder));
     }
@@ -99,43 +95,22 @@ TempFile TempFile::create(std::string_view suffix) {
                             "creating a temporary file in " + narrow(folder));
 }
 
-TempFile::TempFile(std::string path, std::intptr_t handle) noexcept
-    : path_(std::move(path)), handle_(handle) {}
-
-TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
-
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != -1)
-            CloseHandle(as_handle(handle_));
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-TempFile::~TempFile() {
-    if (handle_ != -1)
-        CloseHandle(as_handle(handle_));
-}
-
 void TempFile::write(std::string_view bytes) {
-    if (handle_ == -1)
+    if (!file_)
         throw std::system_error(ERROR_INVALID_HANDLE, std::system_category(), "writing " + path_);
     while (!bytes.empty()) {
         DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
-        if (!WriteFile(as_handle(handle_), bytes.data(), chunk, &written, nullptr))
+        if (!WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr))
             throw_last_error("writing " + path_);
         bytes.remove_prefix(written);
     }
 }
 
 void TempFile::close() {
-    if (handle_ == -1)
+    if (!file_)
         return;
-    if (!CloseHandle(as_handle(std::exchange(handle_, -1))))
+    if (!CloseHandle(file_.release()))
         throw_last_error("closing " + path_);
 }
 
