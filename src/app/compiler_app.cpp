@@ -52,8 +52,8 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     build_compiler_tab();
     build_seal_tab();
     // Registering a drop target maps the toplevel at once: only after everything is built.
-    widgets::register_drop_targets(tk, script_zone_);
-    widgets::register_drop_targets(tk, seal_zone_);
+    script_input_.register_targets();
+    seal_input_.register_targets();
 }
 
 CompilerApp::~CompilerApp() {
@@ -160,6 +160,16 @@ std::string CompilerApp::_make_primary_btn(const std::string& parent, const std:
     tk.bind(path, "<Leave>",
             tk.command([this, path] { tk(path, "configure", "-background", BUTTON_COLOR); }));
     return path;
+}
+
+widgets::ButtonMakers CompilerApp::button_makers() {
+    return {
+        [this](const std::string& parent, const std::string& text, std::function<void()> action) {
+            return _make_secondary_btn(parent, text, std::move(action));
+        },
+        [this](const std::string& parent, std::function<void()> action) {
+            return _make_clear_btn(parent, std::move(action));
+        }};
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include "build/build_request.hpp"
 #include "signing/signing_request.hpp"
 #include "tk/interp.hpp"
-#include "widgets/drop_zone.hpp"
+#include "widgets/drop_input.hpp"
 
 #include <atomic>
 #include <functional>
@@ -106,7 +106,6 @@ class CompilerApp {
     std::string seal_mode; ///< name of the Tcl variable holding the mode
     std::string _seal_exe_path;
     std::string seal_exe_label;
-    std::optional<std::string> seal_dnd_image_ref;
     std::string seal_cert_frame;
     std::unique_ptr<widgets::PlaceholderEntry> seal_cert_box;
     std::unique_ptr<widgets::PlaceholderEntry> seal_pass_box;
@@ -150,10 +149,16 @@ class CompilerApp {
     void build_compiler_tab();
     void build_icon_and_data_rows(const std::string& form);
     void build_seal_tab();
+    void build_seal_mode_row(const std::string& tab);
+    void build_seal_exe_rows(const std::string& tab);
+    void build_seal_cert_rows(const std::string& tab);
+    void build_seal_publisher_row(const std::string& tab);
+    /// The window's Browse and Clear buttons, for the drop inputs.
+    widgets::ButtonMakers button_makers();
     void append_to_log(const std::string& pane, const std::string& text);
 
-    widgets::DropZone script_zone_;
-    widgets::DropZone seal_zone_;
+    widgets::DropInput script_input_;
+    widgets::DropInput seal_input_;
     std::shared_ptr<UiQueue> ui_;
     std::thread::id ui_thread_;
     bool build_running_ = false;                // UI thread only

@@ -6,8 +6,6 @@
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
 #include "tk/text.hpp"
-#include "widgets/drop_list.hpp"
-#include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
 
@@ -39,18 +37,15 @@ void CompilerApp::build_compiler_tab() {
     look.image_pad_top = 6;
     look.image_pad_bottom = 4;
     look.label_pad_bottom = 6;
-    script_zone_ = widgets::build_drop_zone(tk, ".script_zone", look, dnd_image_ref,
-                                            [this](const std::string& data) { handle_drop(data); });
-    script_path_label = script_zone_.path_label;
-    tk("grid", script_zone_.zone, "-in", form, "-row", 0, "-column", 1, "-sticky", "ew", "-padx",
-       10, "-pady", 5);
-
-    const std::string buttons = form + ".script_buttons";
-    tk("frame", buttons, "-background", BG_COLOR);
-    tk("grid", buttons, "-row", 0, "-column", 2, "-sticky", "n", "-pady", pad(8, 0));
-    tk("pack", _make_secondary_btn(buttons, "Browse", [this] { select_script(); }), "-fill", "x");
-    tk("pack", _make_clear_btn(buttons, [this] { clear_script(); }), "-fill", "x", "-pady",
-       pad(4, 0));
+    script_input_.build(tk, ".script_zone", form + ".script_buttons", look, dnd_image_ref, ".py",
+                        _current_script_path, button_makers(),
+                        {[this](const std::string& data) { handle_drop(data); },
+                         [this] { select_script(); }, [this] { clear_script(); }});
+    script_path_label = script_input_.zone().path_label;
+    tk("grid", script_input_.zone().zone, "-in", form, "-row", 0, "-column", 1, "-sticky", "ew",
+       "-padx", 10, "-pady", 5);
+    tk("grid", script_input_.buttons(), "-row", 0, "-column", 2, "-sticky", "n", "-pady",
+       pad(8, 0));
 
     // Rows 1 and 2: the icon and the data files.
     build_icon_and_data_rows(form);
@@ -87,10 +82,8 @@ void CompilerApp::build_compiler_tab() {
 }
 
 void CompilerApp::handle_drop(const std::string& data) {
-    if (auto name = widgets::pick_dropped_file(data, ".py")) {
-        _set_script_path(tk::to_native(*name));
+    if (auto name = script_input_.drop(data))
         update_log("Script dropped: " + *name);
-    }
 }
 
 void CompilerApp::select_script() {
@@ -99,13 +92,11 @@ void CompilerApp::select_script() {
 }
 
 void CompilerApp::_set_script_path(const std::string& path) {
-    _current_script_path = path;
-    widgets::show_drop_path(tk, script_zone_, tk::from_native(path), PLACEHOLDER_SCRIPT_TEXT);
+    script_input_.set(path);
 }
 
 void CompilerApp::clear_script() {
-    _current_script_path.clear();
-    widgets::show_drop_path(tk, script_zone_, "", PLACEHOLDER_SCRIPT_TEXT);
+    script_input_.clear();
 }
 
 void CompilerApp::_set_progress(double value, const std::string& label) {

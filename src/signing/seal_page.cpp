@@ -5,8 +5,6 @@
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
 #include "tk/text.hpp"
-#include "widgets/drop_list.hpp"
-#include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
 #include "widgets/placeholder_entry.hpp"
@@ -31,14 +29,11 @@ constexpr const char* PASSWORD_VAR = "::vantrel::seal_password";
 void set_password_masked(tk::Interp& tk, const std::string& entry, bool masked) {
     tk(entry, "configure", "-show", masked ? PASSWORD_MASK : "");
 }
-} // namespace
 
-void CompilerApp::build_seal_tab() {
-    const std::string& tab = tab_seal;
-
-    // Every combobox of the program. clam's state maps win over these settings: a read-only
-    // field would take clam's light frame colour (hiding the white text) and a selection
-    // without the focus its grey, so those states are mapped to the same colours.
+/// Every combobox of the program. clam's state maps win over these settings: a read-only field
+/// would take clam's light frame colour (hiding the white text) and a selection without the
+/// focus its grey, so those states are mapped to the same colours.
+void style_comboboxes(tk::Interp& tk) {
     tk("ttk::style", "configure", "TCombobox", "-fieldbackground", INPUT_BG_COLOR, "-background",
        INPUT_BG_COLOR, "-foreground", INPUT_TEXT_COLOR, "-selectbackground", INPUT_BG_COLOR,
        "-selectforeground", INPUT_TEXT_COLOR, "-bordercolor", INPUT_BORDER_COLOR, "-arrowcolor",
@@ -49,8 +44,35 @@ void CompilerApp::build_seal_tab() {
     tk("ttk::style", "map", "TCombobox", "-fieldbackground", in_state("readonly", INPUT_BG_COLOR),
        "-selectbackground", in_state("!focus", INPUT_BG_COLOR), "-selectforeground",
        in_state("!focus", INPUT_TEXT_COLOR));
+}
+} // namespace
 
-    // The mode.
+void CompilerApp::build_seal_tab() {
+    const std::string& tab = tab_seal;
+    style_comboboxes(tk);
+    build_seal_mode_row(tab);
+    build_seal_exe_rows(tab);
+    // The certificate and the publisher rows are packed by _seal_mode_changed.
+    build_seal_cert_rows(tab);
+    build_seal_publisher_row(tab);
+
+    // The sign button, the log and the footer.
+    _seal_sign_btn = _make_primary_btn(tab, "Orvisk", [this] { _seal_thread(); });
+    tk("pack", _seal_sign_btn, "-pady", 16);
+
+    // As on the build page, the footer is placed before the log so that it stays visible.
+    tk("label", tab + ".footer", "-text", SEAL_FOOTER_MESSAGE, "-background", BG_COLOR,
+       "-foreground", FOOTER_COLOR, "-font", FONT_SMALL);
+    tk("pack", tab + ".footer", "-side", "bottom", "-pady", pad(0, 6));
+
+    seal_log = tab + ".log";
+    widgets::build_log_pane(tk, seal_log, SEAL_LOG_INITIAL);
+    tk("pack", seal_log, "-fill", "both", "-expand", 1, "-padx", 50, "-pady", pad(0, 6));
+
+    _seal_mode_changed();
+}
+
+void CompilerApp::build_seal_mode_row(const std::string& tab) {
     const std::string mode_row = tab + ".mode_row";
     tk("frame", mode_row, "-background", BG_COLOR);
     tk("pack", mode_row, "-fill", "x", "-padx", 60, "-pady", pad(18, 4));
@@ -64,8 +86,9 @@ void CompilerApp::build_seal_tab() {
        "readonly", "-font", FONT_ENTRY, "-width", 28);
     tk("pack", seal_mode_combo, "-side", "left");
     tk.bind(seal_mode_combo, "<<ComboboxSelected>>", tk.command([this] { _seal_mode_changed(); }));
+}
 
-    // The executable.
+void CompilerApp::build_seal_exe_rows(const std::string& tab) {
     const std::string exe_label_row = tab + ".exe_label_row";
     tk("frame", exe_label_row, "-background", BG_COLOR);
     tk("pack", exe_label_row, "-fill", "x", "-padx", 60, "-pady", pad(12, 0));
@@ -75,8 +98,7 @@ void CompilerApp::build_seal_tab() {
     const std::string exe_row = tab + ".exe_row";
     tk("frame", exe_row, "-background", BG_COLOR);
     tk("pack", exe_row, "-fill", "x", "-padx", 60, "-pady", pad(4, 0));
-    // Both zones show the same illustration at the same height: scale it once.
-    seal_dnd_image_ref = dnd_image_ref;
+    // Both zones show the same illustration, scaled once by the build page.
     widgets::DropZoneLook look;
     look.placeholder = PLACEHOLDER_EXE_TEXT;
     look.wrap_length = 480;
@@ -84,21 +106,17 @@ void CompilerApp::build_seal_tab() {
     look.image_pad_top = 0;
     look.image_pad_bottom = 4;
     look.label_pad_bottom = 0;
-    seal_zone_ =
-        widgets::build_drop_zone(tk, ".seal_zone", look, seal_dnd_image_ref,
-                                 [this](const std::string& data) { _seal_exe_drop(data); });
-    seal_exe_label = seal_zone_.path_label;
-    tk("pack", seal_zone_.zone, "-in", exe_row, "-side", "left", "-fill", "x", "-expand", 1);
+    seal_input_.build(tk, ".seal_zone", exe_row + ".buttons", look, dnd_image_ref, ".exe",
+                      _seal_exe_path, button_makers(),
+                      {[this](const std::string& data) { _seal_exe_drop(data); },
+                       [this] { _seal_browse_exe(); }, [this] { _seal_clear_exe(); }});
+    seal_exe_label = seal_input_.zone().path_label;
+    tk("pack", seal_input_.zone().zone, "-in", exe_row, "-side", "left", "-fill", "x", "-expand",
+       1);
+    tk("pack", seal_input_.buttons(), "-side", "left", "-padx", pad(10, 0), "-anchor", "n");
+}
 
-    const std::string exe_buttons = exe_row + ".buttons";
-    tk("frame", exe_buttons, "-background", BG_COLOR);
-    tk("pack", exe_buttons, "-side", "left", "-padx", pad(10, 0), "-anchor", "n");
-    tk("pack", _make_secondary_btn(exe_buttons, "Browse", [this] { _seal_browse_exe(); }), "-fill",
-       "x");
-    tk("pack", _make_clear_btn(exe_buttons, [this] { _seal_clear_exe(); }), "-fill", "x", "-pady",
-       pad(4, 0));
-
-    // The certificate file and its password (packed by _seal_mode_changed).
+void CompilerApp::build_seal_cert_rows(const std::string& tab) {
     seal_cert_frame = tab + ".cert";
     tk("frame", seal_cert_frame, "-background", BG_COLOR);
     tk("grid", "columnconfigure", seal_cert_frame, 1, "-weight", 1);
@@ -153,8 +171,9 @@ void CompilerApp::build_seal_tab() {
     });
     tk("grid", pass_clear, "-row", 1, "-column", 2, "-sticky", "w", "-padx", pad(4, 0), "-pady",
        pad(6, 0));
+}
 
-    // The publisher of a self-signed certificate (packed by _seal_mode_changed).
+void CompilerApp::build_seal_publisher_row(const std::string& tab) {
     seal_pub_frame = tab + ".pub";
     tk("frame", seal_pub_frame, "-background", BG_COLOR);
     tk("grid", "columnconfigure", seal_pub_frame, 1, "-weight", 1);
@@ -166,21 +185,6 @@ void CompilerApp::build_seal_tab() {
     tk("grid", seal_pub_box->path, "-row", 0, "-column", 1, "-sticky", "ew", "-padx", 10);
     tk("grid", _make_clear_btn(seal_pub_frame, [this] { seal_pub_box->reset(); }), "-row", 0,
        "-column", 2);
-
-    // The sign button, the log and the footer.
-    _seal_sign_btn = _make_primary_btn(tab, "Orvisk", [this] { _seal_thread(); });
-    tk("pack", _seal_sign_btn, "-pady", 16);
-
-    // As on the build page, the footer is placed before the log so that it stays visible.
-    tk("label", tab + ".footer", "-text", SEAL_FOOTER_MESSAGE, "-background", BG_COLOR,
-       "-foreground", FOOTER_COLOR, "-font", FONT_SMALL);
-    tk("pack", tab + ".footer", "-side", "bottom", "-pady", pad(0, 6));
-
-    seal_log = tab + ".log";
-    widgets::build_log_pane(tk, seal_log, SEAL_LOG_INITIAL);
-    tk("pack", seal_log, "-fill", "both", "-expand", 1, "-padx", 50, "-pady", pad(0, 6));
-
-    _seal_mode_changed();
 }
 
 void CompilerApp::_seal_mode_changed() {
@@ -192,18 +196,15 @@ void CompilerApp::_seal_mode_changed() {
 }
 
 void CompilerApp::_seal_exe_drop(const std::string& data) {
-    if (auto path = widgets::pick_dropped_file(data, ".exe"))
-        _seal_set_exe(tk::to_native(*path));
+    seal_input_.drop(data);
 }
 
 void CompilerApp::_seal_set_exe(const std::string& path) {
-    _seal_exe_path = path;
-    widgets::show_drop_path(tk, seal_zone_, tk::from_native(path), PLACEHOLDER_EXE_TEXT);
+    seal_input_.set(path);
 }
 
 void CompilerApp::_seal_clear_exe() {
-    _seal_exe_path.clear();
-    widgets::show_drop_path(tk, seal_zone_, "", PLACEHOLDER_EXE_TEXT);
+    seal_input_.clear();
 }
 
 void CompilerApp::_seal_browse_exe() {
