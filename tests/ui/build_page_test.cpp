@@ -61,7 +61,7 @@ TEST_F(BuildPage, DropsAcceptPythonFilesOnEveryPartOfTheZone) {
     EXPECT_EQ(drop(".script_zone_inner", {path}), "copy");
     EXPECT_EQ(a._current_script_path, path);
     EXPECT_EQ(cget(a.script_path_label, "-text"), path);
-    EXPECT_EQ(cget(a.script_path_label, "-foreground"), INPUT_TEXT_COLOR);
+    EXPECT_EQ(cget(a.script_path_label, "-foreground"), "#ffffff");
     EXPECT_EQ(log_text(a.log), std::string(INITIAL_LOG_MESSAGE) + "\nScript dropped: " + path);
 
     drop(".script_zone", {"/tmp/notes.txt"});

@@ -120,9 +120,9 @@ TEST_F(IconData, CancellingEitherDialogChangesNothing) {
     press("data_buttons", "Add");
     EXPECT_EQ(dialogs_answered, 2);
     EXPECT_EQ(a.icon_box->text(), PLACEHOLDER_ICON_TEXT);
-    EXPECT_EQ(icon_colour(), PLACEHOLDER_COLOR);
+    EXPECT_EQ(icon_colour(), "grey");
     EXPECT_EQ(data_items(), Strings{PLACEHOLDER_DATA_TEXT});
-    EXPECT_EQ(data_colour(), PLACEHOLDER_COLOR);
+    EXPECT_EQ(data_colour(), "grey");
 
     // Both inputs holding values: they stay as they were.
     const std::string icon = file("app.png");
@@ -137,9 +137,9 @@ TEST_F(IconData, CancellingEitherDialogChangesNothing) {
     press("data_buttons", "Add");
     EXPECT_EQ(dialogs_answered, 6);
     EXPECT_EQ(a.icon_box->get_real_value(), icon);
-    EXPECT_EQ(icon_colour(), INPUT_TEXT_COLOR);
+    EXPECT_EQ(icon_colour(), "#ffffff");
     EXPECT_EQ(data_items(), Strings{data});
-    EXPECT_EQ(data_colour(), INPUT_TEXT_COLOR);
+    EXPECT_EQ(data_colour(), "#ffffff");
 }
 
 TEST_F(IconData, AddKeepsTheDialogsOrderListsEachPathOnceAndClearRestoresTheGreyPlaceholder) {
@@ -152,7 +152,7 @@ TEST_F(IconData, AddKeepsTheDialogsOrderListsEachPathOnceAndClearRestoresTheGrey
     choose_several_in_next_dialog({b, a});
     press("data_buttons", "Add");
     EXPECT_EQ(data_items(), (Strings{b, a}));
-    EXPECT_EQ(data_colour(), INPUT_TEXT_COLOR);
+    EXPECT_EQ(data_colour(), "#ffffff");
 
     // Already listed paths, and a path picked twice in one go, are listed once.
     choose_several_in_next_dialog({a, c, c, d, b});
@@ -161,12 +161,12 @@ TEST_F(IconData, AddKeepsTheDialogsOrderListsEachPathOnceAndClearRestoresTheGrey
 
     press("data_buttons", "Clear");
     EXPECT_EQ(data_items(), Strings{PLACEHOLDER_DATA_TEXT});
-    EXPECT_EQ(data_colour(), PLACEHOLDER_COLOR);
+    EXPECT_EQ(data_colour(), "grey");
 
     choose_several_in_next_dialog({d});
     press("data_buttons", "Add");
     EXPECT_EQ(data_items(), Strings{d});
-    EXPECT_EQ(data_colour(), INPUT_TEXT_COLOR);
+    EXPECT_EQ(data_colour(), "#ffffff");
     EXPECT_EQ(dialogs_answered, 3);
 }
 
@@ -176,11 +176,11 @@ TEST_F(IconData, BrowsedIconShowsInTheRealColourAndClearBringsTheHintBack) {
     choose_in_next_dialog(icon);
     press("icon_buttons", "Browse");
     EXPECT_EQ(a.icon_box->text(), icon);
-    EXPECT_EQ(icon_colour(), INPUT_TEXT_COLOR);
+    EXPECT_EQ(icon_colour(), "#ffffff");
 
     press("icon_buttons", "Clear");
     EXPECT_EQ(a.icon_box->text(), PLACEHOLDER_ICON_TEXT);
-    EXPECT_EQ(icon_colour(), PLACEHOLDER_COLOR);
+    EXPECT_EQ(icon_colour(), "grey");
     EXPECT_EQ(a.icon_box->get_real_value(), "");
 }
 

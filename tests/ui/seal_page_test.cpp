@@ -3,6 +3,7 @@
 
 #include "tk_fixture.hpp" // first: it brings the POSIX declarations fake_python.hpp uses
 
+#include "../temp_tree.hpp"
 #include "app/theme.hpp"
 #include "fake_python.hpp"
 #include "real_drag.hpp"
@@ -224,7 +225,7 @@ TEST_F(SealPage, DropZoneTakesExecutablesOnlyAndNeverLogs) {
             const std::string expected = c.taken.value_or(before);
             EXPECT_EQ(a._seal_exe_path, expected) << c.name << " on " << target;
             EXPECT_EQ(cget(a.seal_exe_label, "-text"), expected) << c.name << " on " << target;
-            EXPECT_EQ(cget(a.seal_exe_label, "-foreground"), INPUT_TEXT_COLOR) << c.name;
+            EXPECT_EQ(cget(a.seal_exe_label, "-foreground"), "#ffffff") << c.name;
         }
     }
     EXPECT_EQ((*tk)("bind", ".seal_zone_image", "<<Drop>>").str(), "")
@@ -283,16 +284,13 @@ class SealPageRealDrag : public RealDragTest {};
 
 TEST_F(SealPageRealDrag, ExecutableWithSpacesAndNonAsciiLettersLandsOnTheNestedZone) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "vantrel seal drag";
-    fs::create_directories(folder);
-    const fs::path file = folder / "Zoë Ünïcode tool.EXE";
-    std::ofstream(file) << "MZ";
+    const vantrel::testing::TempTree tree("seal drag");
+    const fs::path file = tree.file("Zoë Ünïcode tool.EXE", "MZ");
     CompilerApp& a = make_app();
     (*tk)(a.notebook, "select", a.tab_seal);
     pump();
     const bool landed =
         real_drag(file.string(), a.seal_exe_label, [&] { return !a._seal_exe_path.empty(); });
-    fs::remove_all(folder);
     ASSERT_TRUE(landed) << "the drop never arrived";
     EXPECT_EQ(a._seal_exe_path, file.string());
     EXPECT_EQ(cget(a.seal_exe_label, "-text"), file.string());

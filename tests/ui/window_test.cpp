@@ -12,7 +12,7 @@ class MainWindow : public TkTest {};
 TEST_F(MainWindow, HasTitleSizeBackgroundAndTwoPages) {
     CompilerApp& a = make_app();
     EXPECT_EQ((*tk)("wm", "title", ".").str(), APP_TITLE);
-    EXPECT_EQ(cget(".", "-background"), BG_COLOR);
+    EXPECT_EQ(cget(".", "-background"), "#001130");
     EXPECT_EQ((*tk)("winfo", "width", ".").str(), "900");
     EXPECT_EQ((*tk)("winfo", "height", ".").str(), "840");
     EXPECT_EQ((*tk)(a.notebook, "tabs").str(), a.tab_compiler + " " + a.tab_seal);
@@ -56,15 +56,18 @@ TEST_F(MainWindow, WithoutResourceFilesDecorationsAreLeftOutSilently) {
 TEST_F(MainWindow, StylesUseTheClamThemeAndTheProgramColours) {
     make_app();
     EXPECT_EQ((*tk)("ttk::style", "theme", "use").str(), "clam");
-    EXPECT_EQ((*tk)("ttk::style", "configure", "Vantrel.TNotebook", "-background").str(), BG_COLOR);
+    EXPECT_EQ((*tk)("ttk::style", "configure", "Vantrel.TNotebook", "-background").str(),
+              "#001130");
     EXPECT_EQ((*tk)("ttk::style", "configure", "Vantrel.TNotebook.Tab", "-padding").str(), "18 6");
-    EXPECT_EQ((*tk)("ttk::style", "lookup", "Vantrel.TNotebook.Tab", "-foreground", "selected").str(),
-              "#ffffff");
-    EXPECT_EQ((*tk)("ttk::style", "configure", "Vantrel.Horizontal.TProgressbar", "-troughcolor")
-                  .str(),
-              PROGRESS_TROUGH_COLOR);
-    EXPECT_EQ((*tk)("ttk::style", "configure", "Vantrel.Horizontal.TProgressbar", "-thickness").str(),
-              "14");
+    EXPECT_EQ(
+        (*tk)("ttk::style", "lookup", "Vantrel.TNotebook.Tab", "-foreground", "selected").str(),
+        "#ffffff");
+    EXPECT_EQ(
+        (*tk)("ttk::style", "configure", "Vantrel.Horizontal.TProgressbar", "-troughcolor").str(),
+        "#0c1a3a");
+    EXPECT_EQ(
+        (*tk)("ttk::style", "configure", "Vantrel.Horizontal.TProgressbar", "-thickness").str(),
+        "14");
 }
 
 TEST_F(MainWindow, CompileButtonTextFollowsTheHost) {
@@ -83,16 +86,16 @@ TEST_F(MainWindow, ButtonsChangeColourUnderTheMouse) {
     const std::string clear =
         (*tk)("lindex", (*tk)("pack", "slaves", a.tab_compiler + ".form.script_buttons"), 1).str();
     EXPECT_EQ(cget(clear, "-text"), "Clear");
-    EXPECT_EQ(cget(clear, "-background"), CLEAR_BUTTON_COLOR);
+    EXPECT_EQ(cget(clear, "-background"), "#c0392b");
     (*tk)("event", "generate", clear, "<Enter>");
-    EXPECT_EQ(cget(clear, "-background"), CLEAR_BUTTON_HOVER_COLOR);
+    EXPECT_EQ(cget(clear, "-background"), "#e74c3c");
     (*tk)("event", "generate", clear, "<Leave>");
-    EXPECT_EQ(cget(clear, "-background"), CLEAR_BUTTON_COLOR);
+    EXPECT_EQ(cget(clear, "-background"), "#c0392b");
 
-    EXPECT_EQ(cget(a.compile_button, "-activebackground"), BUTTON_HOVER_COLOR);
+    EXPECT_EQ(cget(a.compile_button, "-activebackground"), "#57e8c0");
     EXPECT_EQ(cget(a.compile_button, "-padx"), "20");
     (*tk)("event", "generate", a.compile_button, "<Enter>");
-    EXPECT_EQ(cget(a.compile_button, "-background"), BUTTON_HOVER_COLOR);
+    EXPECT_EQ(cget(a.compile_button, "-background"), "#57e8c0");
     (*tk)("event", "generate", a.compile_button, "<Leave>");
-    EXPECT_EQ(cget(a.compile_button, "-background"), BUTTON_COLOR);
+    EXPECT_EQ(cget(a.compile_button, "-background"), "#39C49F");
 }

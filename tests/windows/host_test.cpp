@@ -11,27 +11,9 @@ using vantrel::testing_windows::helper;
 using vantrel::testing_windows::make_file;
 using vantrel::testing_windows::ScratchFolder;
 
+using vantrel::testing_windows::ScopedVariable;
+
 namespace {
-
-/// Sets an environment variable for the life of the object.
-class ScopedVariable {
-  public:
-    ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
-        wchar_t buffer[32768];
-        DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
-        had_ = n > 0;
-        saved_.assign(buffer, n);
-        SetEnvironmentVariableW(name, value);
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const wchar_t* name_;
-    bool had_;
-    std::wstring saved_;
-};
 
 std::vector<std::string> sorted(std::vector<std::string> paths) {
     std::sort(paths.begin(), paths.end());
@@ -55,7 +37,7 @@ TEST(Host, DescribesWindows) {
 
 TEST(Host, ReadsExecutableExtensionsFromPathextInLowerCase) {
     {
-        ScopedVariable pathext(L"PATHEXT", L".COM;.EXE;;.Py");
+        ScopedVariable pathext(L"PATHEXT", ".COM;.EXE;;.Py");
         EXPECT_EQ(executable_extensions(), (std::vector<std::string>{".com", ".exe", ".py"}));
     }
     {

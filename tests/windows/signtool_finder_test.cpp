@@ -20,31 +20,13 @@ using vantrel::signing::find_signtool_in_sdk;
 using vantrel::testing_windows::make_file;
 using vantrel::testing_windows::ScratchFolder;
 
+using vantrel::testing_windows::ScopedVariable;
+
 namespace {
 
 const std::string KITS_X86 = "C:\\Program Files (x86)\\Windows Kits";
 const std::string KITS = "C:\\Program Files\\Windows Kits";
 const std::vector<std::string> SDK_ROOTS = {KITS_X86 + "\\10\\bin", KITS + "\\10\\bin"};
-
-/// Sets an environment variable for the life of the object.
-class ScopedVariable {
-  public:
-    ScopedVariable(const wchar_t* name, const std::string& value) : name_(name) {
-        std::vector<wchar_t> buffer(32768);
-        DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-        had_ = n > 0;
-        saved_.assign(buffer.data(), n);
-        SetEnvironmentVariableW(name, widen(value).c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const wchar_t* name_;
-    bool had_;
-    std::wstring saved_;
-};
 
 /// Makes the empty folder `junction` a mount point (junction) leading to `target`, as
 /// `mklink /J` does: FSCTL_SET_REPARSE_POINT with a mount-point reparse buffer. Returns

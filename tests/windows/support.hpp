@@ -1,5 +1,6 @@
 #pragma once
-// What the Windows tests share: the helper programs beside the test binary, a scratch folder.
+// What the Windows tests share: the helper programs beside the test binary, a scratch folder,
+// an environment variable set for one scope.
 
 #include "platform/fs_path.hpp"
 #include "platform/glob_paths.hpp"
@@ -8,6 +9,7 @@
 #include "platform/search_path.hpp"
 #include "platform/win_handle.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,5 +70,31 @@ inline void make_file(const std::string& path, const std::string& content = "MZ"
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
 }
+
+/// Sets an environment variable (or unsets it, given nullptr) for the life of the object and
+/// puts back what was there.
+class ScopedVariable {
+  public:
+    ScopedVariable(const wchar_t* name, const std::string& value) : ScopedVariable(name) {
+        SetEnvironmentVariableW(name, platform::widen(value).c_str());
+    }
+    ScopedVariable(const wchar_t* name, std::nullptr_t) : ScopedVariable(name) {
+        SetEnvironmentVariableW(name, nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    explicit ScopedVariable(const wchar_t* name) : name_(name) {
+        std::vector<wchar_t> buffer(32768);
+        DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+        had_ = n > 0;
+        saved_.assign(buffer.data(), n);
+    }
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring saved_;
+};
 
 } // namespace vantrel::testing_windows

@@ -17,27 +17,9 @@
 
 using namespace vantrel::platform;
 
+using vantrel::testing_windows::ScopedVariable;
+
 namespace {
-
-/// Sets an environment variable for the life of the object.
-class ScopedVariable {
-  public:
-    ScopedVariable(const wchar_t* name, const std::string& value) : name_(name) {
-        std::vector<wchar_t> buffer(32768);
-        DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-        had_ = n > 0;
-        saved_.assign(buffer.data(), n);
-        SetEnvironmentVariableW(name, widen(value).c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const wchar_t* name_;
-    bool had_;
-    std::wstring saved_;
-};
 
 std::string sid_text(PSID sid) {
     wchar_t* text = nullptr;
