@@ -3,6 +3,7 @@
 // folder for the run's files, a PE to sign and osslsigncode to check a signature.
 
 #include "signing/self_signed_certificate.hpp"
+#include "temp_tree.hpp"
 
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -28,10 +29,6 @@ class FakeSigntool {
   public:
     FakeSigntool() {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "vantrel-signtool-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
         for (const char* folder : {"bin", "record", "tmp", "work"})
             fs::create_directories(root_ / folder);
         const char* source = std::getenv("VANTREL_SOURCE_DIR");
@@ -53,8 +50,6 @@ class FakeSigntool {
         release();
         for (const auto& [name, value] : saved_)
             value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     FakeSigntool(const FakeSigntool&) = delete;
     FakeSigntool& operator=(const FakeSigntool&) = delete;
@@ -145,7 +140,8 @@ class FakeSigntool {
         const char* value = std::getenv(name);
         saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
-    std::filesystem::path root_;
+    TempTree tree_{"signtool"};
+    std::filesystem::path root_ = tree_.root();
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -1,5 +1,7 @@
 #include "signing/signtool_finder.hpp"
 
+#include "temp_tree.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,35 +23,14 @@ using vantrel::signing::find_signtool_in_sdk;
 
 namespace {
 
-/// A fresh folder of its own for each test, removed with everything in it.
-class ScratchTree {
+/// A fresh tree for each test, with the SDK layouts' files and links.
+class ScratchTree : public vantrel::testing::TempTree {
   public:
-    ScratchTree() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-signtool-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        root_ = pattern;
-    }
-    ~ScratchTree() {
-        std::error_code ec;
-        // Folders locked by a test must be opened again before they can be emptied.
-        for (auto it = fs::recursive_directory_iterator(root_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            std::error_code type_ec;
-            if (it->is_directory(type_ec) && !it->is_symlink(type_ec))
-                fs::permissions(it->path(), fs::perms::owner_all, type_ec);
-        }
-        fs::permissions(root_, fs::perms::owner_all, ec);
-        fs::remove_all(root_, ec);
-    }
-    ScratchTree(const ScratchTree&) = delete;
-    ScratchTree& operator=(const ScratchTree&) = delete;
-
-    std::string at(const std::string& relative) const { return (root_ / relative).string(); }
+    ScratchTree() : TempTree("signtool") {}
 
     /// `relative` ending in '/' is a folder, else a file (and the folders above it).
     void make(const std::string& relative) const {
-        fs::path p = root_ / relative;
+        fs::path p = root() / relative;
         if (relative.ends_with('/')) {
             fs::create_directories(p);
             return;
@@ -58,14 +39,10 @@ class ScratchTree {
         std::ofstream(p) << "MZ";
     }
     void link(const std::string& relative, const std::string& target) const {
-        fs::path p = root_ / relative;
+        fs::path p = root() / relative;
         fs::create_directories(p.parent_path());
         fs::create_directory_symlink(target, p);
     }
-    const fs::path& root() const { return root_; }
-
-  private:
-    fs::path root_;
 };
 
 /// Sets an environment variable for one scope and puts back what was there.

@@ -2,6 +2,8 @@
 // A stand-in PyInstaller: an executable `python` first on PATH (tests/fixtures/fake_python.sh)
 // that records its arguments and working folder, replays a transcript and exits as told.
 
+#include "../temp_tree.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +16,9 @@
 namespace vantrel::testing {
 
 class FakePython {
-public:
+  public:
     FakePython() {
         namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() /
-                ("vantrel-fake-python-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(counter()++));
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "record");
         const char* source = std::getenv("VANTREL_SOURCE_DIR");
@@ -35,11 +34,7 @@ public:
                                  "FAKE_PYI_DIST", "FAKE_PYI_EXIT"})
             ::unsetenv(name);
     }
-    ~FakePython() {
-        ::setenv("PATH", old_path_.c_str(), 1);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~FakePython() { ::setenv("PATH", old_path_.c_str(), 1); }
     FakePython(const FakePython&) = delete;
     FakePython& operator=(const FakePython&) = delete;
 
@@ -90,12 +85,9 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path root_;
+  private:
+    TempTree tree_{"fake-python"};
+    std::filesystem::path root_ = tree_.root();
     std::string old_path_;
 };
 
