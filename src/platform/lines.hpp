@@ -12,14 +12,14 @@ namespace vantrel::platform {
 /// end. Splitting bytes is safe for UTF-8 and every ANSI code page (LF and CR never occur
 /// inside a multi-byte character there).
 class LineSplitter {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     void feed(std::string_view chunk, const Sink& on_line);
     /// Emits the output after the last line end, if any, as one more line.
     void finish(const Sink& on_line);
 
-private:
+  private:
     std::string pending_;
     bool last_was_cr_ = false;
 };

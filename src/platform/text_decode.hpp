@@ -9,7 +9,7 @@ namespace vantrel::platform {
 
 /// Thrown when bytes are not valid in the encoding; what() says which encoding and where.
 class DecodeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
