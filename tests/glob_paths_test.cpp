@@ -16,20 +16,7 @@ using namespace vantrel::platform;
 
 namespace {
 
-/// A fresh tree per test; its files are shell scripts, executable unless `perms` says not.
-class TreeTest : public ::testing::Test {
-  protected:
-    std::string file(const std::string& relative, fs::perms perms = fs::perms::owner_all) {
-        return tree_.file(relative, "#!/bin/sh\n", perms);
-    }
-    std::string folder(const std::string& relative) { return tree_.folder(relative); }
-    std::string at(const std::string& relative) const { return tree_.at(relative); }
-
-    vantrel::testing::TempTree tree_{"glob"};
-    const fs::path& root_ = tree_.root();
-};
-
-using GlobPaths = TreeTest;
+using GlobPaths = vantrel::testing::ScriptTreeTest;
 
 std::vector<std::string> sorted(std::vector<std::string> paths) {
     std::sort(paths.begin(), paths.end());

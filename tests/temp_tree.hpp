@@ -3,6 +3,8 @@
 // everything in it. mkdtemp picks a name no other run holds and makes it 0700, so two runs on
 // one machine never share a file.
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,20 @@ class TempTree {
 
   private:
     std::filesystem::path root_;
+};
+
+/// A fresh tree per test whose files are small shell scripts, programs unless `perms` says not.
+class ScriptTreeTest : public ::testing::Test {
+  protected:
+    std::string file(const std::string& relative,
+                     std::filesystem::perms perms = std::filesystem::perms::owner_all) {
+        return tree_.file(relative, "#!/bin/sh\n", perms);
+    }
+    std::string folder(const std::string& relative) { return tree_.folder(relative); }
+    std::string at(const std::string& relative) const { return tree_.at(relative); }
+
+    TempTree tree_;
+    const std::filesystem::path& root_ = tree_.root();
 };
 
 } // namespace vantrel::testing
