@@ -11,7 +11,7 @@ WERROR     ?= $(or $(VANTREL_WERROR),OFF)
 XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
-.PHONY: all deps deps-run build run test test-windows test-sanitize fuzz bench install package \
+.PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
         screenshots clean
 
 all: build
@@ -41,11 +41,24 @@ test-windows: deps
 	cmake --build $(OUT) -j $(JOBS)
 	ctest --test-dir $(OUT) -L windows --output-on-failure
 
-# The display-free tests again under AddressSanitizer and UBSan.
+# Every test but the Windows half and the package, Tk tests included, under AddressSanitizer +
+# UBSan (test-sanitize) and under ThreadSanitizer (test-tsan). Any report fails the test.
+SAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=$(WERROR) -DVANTREL_TESTS=ON \
+             -DVANTREL_WINDOWS_TESTS=OFF
+SAN_SUPP   = $(CURDIR)/tests/sanitizers
 test-sanitize: deps
-	cmake -S . -B $(OUT)-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=ON
-	cmake --build $(OUT)-asan --target unit_tests -j $(JOBS)
-	cd $(OUT)-asan && VANTREL_SOURCE_DIR=$(CURDIR) ./unit_tests
+	cmake -S . -B $(OUT)-asan $(SAN_CONFIG) -DVANTREL_SANITIZE=ON
+	cmake --build $(OUT)-asan -j $(JOBS) --target unit_tests ui_tests vantrel test_program
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(SAN_SUPP)/lsan.supp:print_suppressions=0 \
+	  $(XVFB) ctest --test-dir $(OUT)-asan -LE package --output-on-failure
+
+test-tsan: deps
+	cmake -S . -B $(OUT)-tsan $(SAN_CONFIG) -DVANTREL_TSAN=ON
+	cmake --build $(OUT)-tsan -j $(JOBS) --target unit_tests ui_tests vantrel test_program
+	TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	  $(XVFB) ctest --test-dir $(OUT)-tsan -LE package --output-on-failure
 
 # libFuzzer targets (clang, ASan + UBSan), each for FUZZ_SECONDS. New inputs go to
 # $(OUT)-fuzz/corpus/<target>; a crash leaves its input as $(OUT)-fuzz/<target>-crash-*.

@@ -119,9 +119,9 @@ class FakeSigntool {
 
     /// A copy of the little Windows program the build made with mingw-w64, at `name`.
     std::string windows_program(const std::string& name) const {
-        const char* pe = std::getenv("VANTREL_TEST_PE");
-        if (!pe || !std::filesystem::exists(pe))
-            throw std::runtime_error("VANTREL_TEST_PE names no PE (is mingw-w64 installed?)");
+        const std::string pe = VANTREL_TEST_PE;
+        if (!std::filesystem::exists(pe))
+            throw std::runtime_error(pe + " is missing (is mingw-w64 installed?)");
         const std::filesystem::path target = root_ / "work" / name;
         std::filesystem::copy_file(pe, target, std::filesystem::copy_options::overwrite_existing);
         return target.string();
