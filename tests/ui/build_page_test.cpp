@@ -263,28 +263,37 @@ TEST_F(BuildPage, MissingInterpreterIsReported) {
     EXPECT_EQ(lines.back(), "Make sure Python is installed and on your PATH.");
 }
 
-TEST_F(BuildPage, WindowsBuildStoresTheProducedExecutable) {
-    FakePython fake;
-    const fs::path script = make_script(fake.root() / "src", "my.tool.py");
-    fake.dist_file("my.tool.exe");
-    CompilerApp& a = make_app("Windows");
-    a._set_script_path(script.string());
-    compile_and_wait();
-    EXPECT_TRUE(pump_until([&] { return !a._last_compiled_exe.empty(); }));
-    EXPECT_EQ(a._last_compiled_exe, (script.parent_path() / "dist" / "my.tool.exe").string());
-    const auto lines = lines_of(log_text(a.log));
-    EXPECT_EQ(lines[lines.size() - 2], "SUCCESS: EXE Created");
-    EXPECT_EQ(lines.back(), "Check: " + (script.parent_path() / "dist").string());
-}
-
-TEST_F(BuildPage, DarwinBuildReportsAnAppBundle) {
-    FakePython fake;
-    const fs::path script = make_script(fake.root(), "mac.py");
-    CompilerApp& a = make_app("Darwin");
-    a._set_script_path(script.string());
-    compile_and_wait();
-    EXPECT_TRUE(log_has("SUCCESS: .app bundle created!"));
-    EXPECT_EQ(a._last_compiled_exe, "");
+TEST_F(BuildPage, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExecutable) {
+    struct Case {
+        const char* host;
+        const char* success;
+        bool hands_over;
+    };
+    const Case cases[] = {
+        {"Linux", "SUCCESS: Binary created!", false},
+        {"Darwin", "SUCCESS: .app bundle created!", false},
+        {"Windows", "SUCCESS: EXE Created", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        FakePython fake;
+        const fs::path script = make_script(fake.root() / "src", "my.tool.py");
+        fake.dist_file("my.tool.exe");
+        CompilerApp& a = make_app(c.host);
+        a._set_script_path(script.string());
+        compile_and_wait();
+        if (c.hands_over) {
+            EXPECT_TRUE(pump_until([&] { return !a._last_compiled_exe.empty(); }));
+        }
+        pump();
+        EXPECT_EQ(a._last_compiled_exe,
+                  c.hands_over ? (script.parent_path() / "dist" / "my.tool.exe").string() : "");
+        const auto lines = lines_of(log_text(a.log));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], "");
+        EXPECT_EQ(lines[lines.size() - 2], c.success);
+        EXPECT_EQ(lines.back(), "Check: " + (script.parent_path() / "dist").string());
+    }
 }
 
 TEST_F(BuildPage, AWorkerThatCannotStartIsReportedAndTheNextCompileRuns) {
