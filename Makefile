@@ -78,12 +78,13 @@ fuzz: deps
 	  fi; \
 	done
 
+# Function benchmarks, then start-up, idle, memory and log flood against wish peers (bench/run.sh).
 bench: deps
-	cmake -S . -B $(OUT) -DVANTREL_BENCH=ON
+	cmake -S . -B $(OUT) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVANTREL_WERROR=$(WERROR) -DVANTREL_BENCH=ON
 	cmake --build $(OUT) --target benchmarks vantrel -j $(JOBS)
-	./$(OUT)/bench/output_bench
-	$(XVFB) ./$(OUT)/bench/scaled_image_bench
-	$(XVFB) bench/startup.sh $(OUT)
+	$(OUT)/bench/output_bench
+	$(XVFB) $(OUT)/bench/scaled_image_bench
+	$(XVFB) bench/run.sh $(OUT)
 
 # The tree is relocatable (the program finds its images from its own folder), so any prefix
 # works; the binary is installed stripped.
