@@ -5,15 +5,13 @@
 #include "build/milestones.hpp"
 #include "compiled_locale.hpp"
 #include "platform/ascii.hpp"
+#include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <clocale>
-#include <filesystem>
-#include <fstream>
 
-namespace fs = std::filesystem;
 using namespace vantrel;
 
 struct FoldCase {
@@ -61,8 +59,6 @@ class TurkishLocale : public ::testing::Test {
         old_locale = std::setlocale(LC_ALL, nullptr);
         ::setenv("LOCPATH", locale.folder().c_str(), 1);
         ASSERT_NE(std::setlocale(LC_ALL, locale.name().c_str()), nullptr);
-        root = fs::temp_directory_path() / ("vantrel-ascii-" + std::to_string(::getpid()));
-        fs::create_directories(root);
     }
     void TearDown() override {
         std::setlocale(LC_ALL, old_locale.c_str());
@@ -70,23 +66,20 @@ class TurkishLocale : public ::testing::Test {
             ::setenv("LOCPATH", old_locpath.c_str(), 1);
         else
             ::unsetenv("LOCPATH");
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     vantrel::testing::CompiledLocale locale{"tr_TR.UTF-8", "tr_TR", "UTF-8"};
     std::string old_locale;
     std::string old_locpath;
     bool had_locpath = false;
-    fs::path root;
+    vantrel::testing::TempTree tree{"ascii"};
 };
 
 TEST_F(TurkishLocale, CapitalIStillMatchesInIconsAndStageKeywords) {
     // The locale really is in force: its own rule keeps 'I' (lower case would be U+0131).
     ASSERT_NE(std::tolower('I'), 'i');
 
-    const std::string icon = (root / "APP.ICO").string();
-    std::ofstream(icon) << "x";
+    const std::string icon = tree.file("APP.ICO");
     EXPECT_EQ(build::icon_options(icon, "Windows"), (std::vector<std::string>{"--icon", icon}));
 
     const build::Milestone* stage = build::match_milestone("30 INFO: BUILDING EXE FROM EXE-00.TOC");

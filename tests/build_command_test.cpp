@@ -3,13 +3,11 @@
 
 #include "app/theme.hpp"
 #include "build/build_command.hpp"
+#include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vantrel::build;
@@ -17,24 +15,10 @@ using Strings = std::vector<std::string>;
 
 class BuildCommand : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("vantrel-buildcmd-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
+    std::string file(const std::string& relative) { return tree.file(relative); }
+    std::string folder(const std::string& relative) { return tree.folder(relative); }
 
-    std::string file(const std::string& relative) {
-        const fs::path p = root / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << "x";
-        return p.string();
-    }
-    std::string folder(const std::string& relative) {
-        fs::create_directories(root / relative);
-        return (root / relative).string();
-    }
-    fs::path root;
+    vantrel::testing::TempTree tree{"buildcmd"};
 };
 
 // ---- icon --------------------------------------------------------------------------------
@@ -56,7 +40,7 @@ TEST_P(IconRule, PassesOnlyExistingIconsWithAnExtensionTheHostAccepts) {
     const IconCase& c = GetParam();
     const std::string icon = *c.icon == '\0' ? std::string()
                              : c.exists      ? file(c.icon)
-                                             : (root / c.icon).string();
+                                             : tree.at(c.icon);
     const Strings options = icon_options(icon, c.host);
     if (c.passed)
         EXPECT_EQ(options, (Strings{"--icon", icon})) << "the path goes as it was given";
@@ -123,7 +107,7 @@ TEST_F(BuildCommand, NoDataOptionsForAnEmptyOrPlaceholderList) {
     EXPECT_TRUE(data_options({vantrel::app::PLACEHOLDER_DATA_TEXT}, "Windows").empty());
     // The placeholder leads the list only while it is the list; nothing after it is read.
     EXPECT_TRUE(data_options({vantrel::app::PLACEHOLDER_DATA_TEXT, real}, "Linux").empty());
-    EXPECT_TRUE(data_options({(root / "never").string()}, "Linux").empty());
+    EXPECT_TRUE(data_options({tree.at("never")}, "Linux").empty());
 }
 
 TEST_F(BuildCommand, WindowsJoinsWithASemicolonEveryOtherHostWithAColon) {

@@ -2,6 +2,8 @@
 // Locales a test needs but the machine may not have installed (tr_TR.UTF-8,
 // de_DE.ISO-8859-1): compiled with localedef into a temporary folder that LOCPATH names.
 
+#include "temp_tree.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,19 +17,15 @@ class CompiledLocale {
     /// Compiles `source` (a file of /usr/share/i18n/locales) with `charmap` as `name`.
     /// ok() tells whether it worked; why() says why not.
     CompiledLocale(const std::string& name, const std::string& source, const std::string& charmap)
-        : name_(name) {
+        : name_(name), tree_("locale-" + name) {
         namespace fs = std::filesystem;
-        folder_ = fs::temp_directory_path() /
-                  ("vantrel-locale-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         if (!fs::exists("/usr/share/i18n/locales/" + source)) {
             why_ = "no locale source " + source + " (Debian package locales)";
             return;
         }
+        const std::string out = tree_.at(name);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const std::string out = (folder_ / name).string();
             ::execlp("localedef", "localedef", "-i", source.c_str(), "-f", charmap.c_str(),
                      out.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -35,12 +33,8 @@ class CompiledLocale {
         int status = 0;
         ::waitpid(pid, &status, 0);
         // localedef exits 1 for warnings only; the locale is usable when its folder exists.
-        if (!fs::exists(folder_ / name / "LC_CTYPE"))
+        if (!fs::exists(tree_.root() / name / "LC_CTYPE"))
             why_ = "localedef did not compile " + name;
-    }
-    ~CompiledLocale() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     CompiledLocale(const CompiledLocale&) = delete;
     CompiledLocale& operator=(const CompiledLocale&) = delete;
@@ -49,11 +43,11 @@ class CompiledLocale {
     const std::string& why() const { return why_; }
     const std::string& name() const { return name_; }
     /// The value for LOCPATH.
-    std::string folder() const { return folder_.string(); }
+    std::string folder() const { return tree_.root().string(); }
 
   private:
     std::string name_;
-    std::filesystem::path folder_;
+    TempTree tree_;
     std::string why_;
 };
 

@@ -1,32 +1,20 @@
 #include "build/python_finder.hpp"
 #include "platform/search_path.hpp"
+#include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vantrel::build;
 
 class PythonFinder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("vantrel-pyfind-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     fs::path file(const fs::path& relative, bool executable = true) {
-        fs::path p = root / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << "#!/bin/sh\n";
-        fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read);
-        return p;
+        return tree.file(relative, "#!/bin/sh\n",
+                         executable ? fs::perms::owner_all : fs::perms::owner_read);
     }
     PythonSearch search() {
         PythonSearch s;
@@ -34,7 +22,9 @@ class PythonFinder : public ::testing::Test {
         s.home = (root / "home").string();
         return s;
     }
-    fs::path root;
+
+    vantrel::testing::TempTree tree{"pyfind"};
+    const fs::path& root = tree.root();
 };
 
 TEST_F(PythonFinder, SearchPathComesFirstPythonBeforePython3) {

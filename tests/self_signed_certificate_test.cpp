@@ -1,6 +1,7 @@
 #include "signing/self_signed_certificate.hpp"
 
 #include "platform/process.hpp"
+#include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -528,15 +528,7 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
     if (!fs::exists(tool)) {
         GTEST_SKIP() << "osslsigncode is not installed";
     }
-    const fs::path dir = fs::temp_directory_path() / ("vantrel-cert-test-" + fresh_password());
-    ASSERT_TRUE(fs::create_directory(dir)) << dir;
-    struct RemoveDir {
-        fs::path path;
-        ~RemoveDir() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{dir};
+    const vantrel::testing::TempTree tree("cert-test");
 
     const std::string password = fresh_password();
     const std::string der =
@@ -544,22 +536,21 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
     std::optional<Opened> opened = open_container(der, password.c_str());
     ASSERT_TRUE(opened);
     {
-        std::ofstream(dir / "publisher.pfx", std::ios::binary) << der;
-        std::ofstream(dir / "hello.ps1", std::ios::binary) << "Write-Output 'hello'\r\n";
-        Owned<FILE, close_file> pem(std::fopen((dir / "publisher.pem").c_str(), "w"));
+        tree.file("publisher.pfx", der);
+        tree.file("hello.ps1", "Write-Output 'hello'\r\n");
+        Owned<FILE, close_file> pem(std::fopen(tree.at("publisher.pem").c_str(), "w"));
         ASSERT_TRUE(pem);
         ASSERT_EQ(PEM_write_X509(pem.get(), opened->cert.get()), 1);
     }
 
     const auto sign = vantrel::platform::run_captured(
-        {tool.string(), "sign", "-pkcs12", (dir / "publisher.pfx").string(), "-pass", password,
-         "-h", "sha256", "-in", (dir / "hello.ps1").string(), "-out",
-         (dir / "signed.ps1").string()});
+        {tool.string(), "sign", "-pkcs12", tree.at("publisher.pfx"), "-pass", password, "-h",
+         "sha256", "-in", tree.at("hello.ps1"), "-out", tree.at("signed.ps1")});
     ASSERT_EQ(sign.exit_code, 0u) << sign.out << sign.err;
 
-    const auto verify = vantrel::platform::run_captured({tool.string(), "verify", "-CAfile",
-                                                         (dir / "publisher.pem").string(), "-in",
-                                                         (dir / "signed.ps1").string()});
+    const auto verify =
+        vantrel::platform::run_captured({tool.string(), "verify", "-CAfile",
+                                         tree.at("publisher.pem"), "-in", tree.at("signed.ps1")});
     EXPECT_EQ(verify.exit_code, 0u) << verify.out << verify.err;
     EXPECT_NE(verify.out.find("Signature verification: ok"), std::string::npos)
         << verify.out << verify.err;

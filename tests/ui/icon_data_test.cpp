@@ -1,13 +1,13 @@
 // The icon and data-file rows: Tk's own file dialogs answered from inside their wait, the data
 // list, and what the stand-in PyInstaller receives.
 
+#include "../temp_tree.hpp"
 #include "app/theme.hpp"
 #include "fake_python.hpp"
 #include "tk_fixture.hpp"
 #include "widgets/placeholder_entry.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -19,25 +19,7 @@ using Strings = std::vector<std::string>;
 
 class IconData : public TkTest {
   protected:
-    void SetUp() override {
-        TkTest::SetUp();
-        // The dialog reports folders as `pwd` sees them, so compare with resolved paths.
-        root = fs::canonical(fs::temp_directory_path()) /
-               ("vantrel-icondata-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        TkTest::TearDown();
-        fs::remove_all(root);
-    }
-
-    std::string file(const std::string& relative) {
-        const fs::path p = root / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << "data\n";
-        return p.string();
-    }
+    std::string file(const std::string& relative) { return tree.file(relative, "data\n"); }
 
     /// Answers the next file dialog from inside its wait: types `entry_text` into its name
     /// entry and presses OK, or presses Cancel when `cancel` is set. A warning box (a name the
@@ -106,7 +88,9 @@ class IconData : public TkTest {
     std::string data_colour() { return cget(compiler->data_listbox, "-foreground"); }
     std::string icon_colour() { return cget(compiler->icon_box->path, "-foreground"); }
 
-    fs::path root;
+    // The dialog reports folders as `pwd` sees them; the tree's root has no links in it, so
+    // the paths compare as they are.
+    vantrel::testing::TempTree tree{"icondata"};
     int dialogs_answered = 0;
 };
 
@@ -191,8 +175,7 @@ TEST_F(IconData, PyInstallerGetsTheIconAndTheDataThatStillExistsThenNoDataAfterC
     const std::string icon = file("proj/tool.png");
     const std::string config = file("proj/data/config.json");
     const std::string doomed = file("proj/data/old notes.txt");
-    const fs::path assets = root / "proj/assets";
-    fs::create_directories(assets);
+    const fs::path assets = tree.folder("proj/assets");
     a._set_script_path(script);
 
     choose_in_next_dialog(icon);

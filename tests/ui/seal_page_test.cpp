@@ -198,7 +198,8 @@ TEST_F(SealPage, PastingRightAfterClearIsMaskedToo) {
 
 TEST_F(SealPage, DropZoneTakesExecutablesOnlyAndNeverLogs) {
     CompilerApp& a = make_app();
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const vantrel::testing::TempTree tree("seal-drop");
+    const std::string folder = tree.root().string(); // a real folder, not only a name
     struct DropCase {
         const char* name;
         std::vector<std::string> files;
