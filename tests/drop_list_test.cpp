@@ -10,6 +10,10 @@ struct DropCase {
     std::optional<std::string> picked;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DropParsing : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropParsing, PicksTheFirstPythonFile) {
@@ -18,22 +22,27 @@ TEST_P(DropParsing, PicksTheFirstPythonFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropParsing,
-    ::testing::Values(DropCase{"PlainPath", "/home/me/app.py", "/home/me/app.py"},
-                      DropCase{"BracedPathWithSpaces", "{/home/me/my app.py}",
-                               "/home/me/my app.py"},
-                      DropCase{"CapitalExtension", "/home/me/APP.PY", "/home/me/APP.PY"},
-                      DropCase{"TextFileIgnored", "/home/me/notes.txt", std::nullopt},
-                      DropCase{"FolderIgnored", "/home/me/project", std::nullopt},
-                      DropCase{"SeveralFilesFirstPythonWins",
-                               "/a/readme.md {/b/my tool.py} /c/other.py", "/b/my tool.py"},
-                      DropCase{"BracesInsideName", "{/tmp/a{b}.py}", "/tmp/a{b}.py"},
-                      DropCase{"UnbalancedBraceEscaped", "/tmp/x\\}.py", "/tmp/x}.py"},
-                      DropCase{"BackslashesInBracedWindowsPath", "{C:\\Users\\me\\app.py}",
-                               "C:\\Users\\me\\app.py"},
-                      DropCase{"NonAsciiName", "{/tmp/café ü.py}", "/tmp/café ü.py"},
-                      DropCase{"TclMetacharactersStayText", "{/tmp/x[exec rm -rf ~]$y.py}",
-                               "/tmp/x[exec rm -rf ~]$y.py"},
-                      DropCase{"MalformedListFallsBackToBraceStripping", "{/tmp/odd {name.py",
-                               "/tmp/odd {name.py"},
-                      DropCase{"Empty", "", std::nullopt}),
+    ::testing::Values(
+        DropCase{"PlainPath", "/home/me/app.py", "/home/me/app.py"},
+        DropCase{"BracedPathWithSpaces", "{/home/me/my app.py}", "/home/me/my app.py"},
+        DropCase{"CapitalExtension", "/home/me/APP.PY", "/home/me/APP.PY"},
+        DropCase{"TextFileIgnored", "/home/me/notes.txt", std::nullopt},
+        DropCase{"FolderIgnored", "/home/me/project", std::nullopt},
+        DropCase{"SeveralFilesFirstPythonWins", "/a/readme.md {/b/my tool.py} /c/other.py",
+                 "/b/my tool.py"},
+        DropCase{"BracesInsideName", "{/tmp/a{b}.py}", "/tmp/a{b}.py"},
+        DropCase{"UnbalancedBraceEscaped", "/tmp/x\\}.py", "/tmp/x}.py"},
+        DropCase{"BackslashesInBracedWindowsPath", "{C:\\Users\\me\\app.py}",
+                 "C:\\Users\\me\\app.py"},
+        DropCase{"NonAsciiName", "{/tmp/café ü.py}", "/tmp/café ü.py"},
+        DropCase{"TclMetacharactersStayText", "{/tmp/x[exec rm -rf ~]$y.py}",
+                 "/tmp/x[exec rm -rf ~]$y.py"},
+        DropCase{"MalformedListFallsBackToBraceStripping", "{/tmp/odd {name.py",
+                 "/tmp/odd {name.py"},
+        // Braced whole by a dropper that does not escape: the closing brace at the end is the
+        // wrapper's, one inside the name stays.
+        DropCase{"MalformedListLosesTheClosingBraceAtItsEnd", "{/tmp/odd {name.py}",
+                 "/tmp/odd {name.py"},
+        DropCase{"MalformedListKeepsAClosingBraceInsideTheName", "{/tmp/b}.py}", "/tmp/b}.py"},
+        DropCase{"Empty", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -38,6 +38,9 @@ TEST(LineSplitter, SplitsEveryKindOfLineEndAcrossReads) {
         {"crlf split by an empty read", {"a\r", "", "\nb"}, {"a", "b"}},
         {"cr then other text next read", {"a\r", "b\n"}, {"a", "b"}},
         {"cr then cr next read", {"a\r", "\rb"}, {"a", "", "b"}},
+        // Only the read right after a CR may start with its LF: once a read without a line
+        // end has come between, an LF ends the line that read began.
+        {"cr, a read without line end, then lf", {"a\r", "b", "\nc"}, {"a", "b", "c"}},
         {"lf at start without cr before", {"a\n", "\nb"}, {"a", "", "b"}},
         {"empty lines lf", {"\n\n"}, {"", ""}},
         {"empty lines cr", {"\r\r"}, {"", ""}},

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Appending package to EXE..."},
         MilestoneCase{"AnalyzingAlone", "406 INFO: Analyzing base_library.zip ...", 65,
                       "Analyzing dependencies..."},
+        MilestoneCase{"ProcessingHooks", "1523 INFO: Processing module hooks...", 75,
+                      "Processing..."},
         MilestoneCase{"CopyingBootloader", "7263 INFO: Copying bootloader EXE to /x/dist/hello", 82,
                       "Copying files..."},
         MilestoneCase{"WritingLowerCase", "writing output", 90, "Writing output..."},
