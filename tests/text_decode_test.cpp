@@ -73,6 +73,12 @@ TEST(DecodeStrict, RejectsIllFormedUtf8NamingTheOffset) {
         {"byte F5", "x\xf5\x80\x80\x80", 1},
         {"byte FF", "\xff", 0},
         {"lead byte followed by ascii", "\xc3(", 0},
+        // Past the second byte every continuation byte is 80..BF, whatever the lead.
+        {"third byte above BF", "ab\xe2\x82\xc0", 2},
+        {"three-byte form cut by a new lead", "\xe2\x82\xc3\xa9", 0},
+        {"third of four bytes above BF", "\xf0\x9f\xc0\x80", 0},
+        {"fourth byte above BF", "x\xf0\x9f\x98\xc0", 1},
+        {"fourth byte FF", "\xf4\x8f\xbf\xff", 0},
         {"latin-1 text", "caf\xe9!", 3},
     };
     for (const BadCase& c : cases) {
@@ -109,8 +115,24 @@ TEST(DecodeStrict, DecodesCp932AndRejectsItsInvalidSequences) {
 }
 
 TEST(DecodeStrict, AFailedDecodeLeavesTheNextOneUnaffected) {
-    EXPECT_THROW(decode_strict("\x93", "cp932"), DecodeError);
-    EXPECT_EQ(decode_strict("\x93\xfa", "cp932"), "\xe6\x97\xa5");
+    struct Case {
+        const char* encoding;
+        std::string bad;
+        std::string good;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"cp932", "\x93", "\x93\xfa", "\xe6\x97\xa5"},
+        // A stateful charset: the failed line stops after switching to JIS X 0208 (ESC $ B,
+        // then half a character), and the next line starts in ASCII again.
+        {"ISO-2022-JP", "\x1b$B0!0", "ok", "ok"},
+        {"ISO-2022-JP", "\x1b$B0!0", "\x1b$B0!\x1b(B ok", "\xe4\xba\x9c ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        EXPECT_THROW(decode_strict(c.bad, c.encoding), DecodeError);
+        EXPECT_EQ(decode_strict(c.good, c.encoding), c.decoded);
+    }
 }
 
 TEST(DecodeStrict, TellsAnUnknownEncodingApartFromBadBytes) {
