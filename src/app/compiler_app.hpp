@@ -143,6 +143,12 @@ class CompilerApp {
     std::string _find_signtool() const;
 
   private:
+    /// Unless `running` is set (then logs `refusal` through `log`): sets it and runs `work` on
+    /// a new worker, which clears it through the UI queue when done. A worker that cannot
+    /// start clears it again and logs "FATAL ERROR: {e}". UI thread only.
+    void start_exclusive_worker(bool& running, const std::string& refusal,
+                                void (CompilerApp::*log)(const std::string&),
+                                std::function<void()> work);
     void build_header();
     void build_styles();
     void build_notebook();

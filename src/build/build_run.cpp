@@ -37,24 +37,9 @@ build::BuildRequest CompilerApp::build_request() {
 void CompilerApp::compile_thread() {
     // --clean wipes PyInstaller's shared cache and two builds of one script write the same
     // folders: a second build at the same time would corrupt the first one's output.
-    if (build_running_) {
-        update_log("ERROR: A build is already running.");
-        return;
-    }
-    build_running_ = true;
-    ++*workers_;
-    try {
-        start_worker([this, request = build_request(), workers = workers_] {
-            compile_script(request);
-            post_to_ui([this] { build_running_ = false; });
-            --*workers;
-        });
-    } catch (const std::exception& e) {
-        // No worker runs to clear the flag: without this every later Compile is refused.
-        build_running_ = false;
-        --*workers_;
-        update_log(std::string("FATAL ERROR: ") + e.what());
-    }
+    start_exclusive_worker(build_running_, "ERROR: A build is already running.",
+                           &CompilerApp::update_log,
+                           [this, request = build_request()] { compile_script(request); });
 }
 
 void CompilerApp::compile_script(const build::BuildRequest& request) {

@@ -24,23 +24,9 @@ signing::SigningRequest CompilerApp::seal_request() {
 
 void CompilerApp::_seal_thread() {
     // Two signtool runs on one file at once corrupt it.
-    if (seal_running_) {
-        _seal_log("ERROR: A signing run is already in progress.");
-        return;
-    }
-    seal_running_ = true;
-    ++*workers_;
-    try {
-        start_worker([this, request = seal_request(), workers = workers_] {
-            _seal_sign(request);
-            post_to_ui([this] { seal_running_ = false; });
-            --*workers;
-        });
-    } catch (const std::exception& e) {
-        --*workers_;
-        seal_running_ = false;
-        _seal_log(std::string("FATAL ERROR: ") + e.what());
-    }
+    start_exclusive_worker(seal_running_, "ERROR: A signing run is already in progress.",
+                           &CompilerApp::_seal_log,
+                           [this, request = seal_request()] { _seal_sign(request); });
 }
 
 void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
