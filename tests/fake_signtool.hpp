@@ -2,6 +2,7 @@
 // A stand-in signtool (tests/fixtures/fake_signtool.sh) first on PATH, a private temporary
 // folder for the run's files, a PE to sign and osslsigncode to check a signature.
 
+#include "recorded_args.hpp"
 #include "signing/self_signed_certificate.hpp"
 #include "temp_tree.hpp"
 
@@ -81,15 +82,7 @@ class FakeSigntool {
 
     bool ran() const { return std::filesystem::exists(root_ / "record/argv"); }
     std::vector<std::string> argv() const {
-        std::string all = read(root_ / "record/argv");
-        std::vector<std::string> args;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i] == '\0') {
-                args.push_back(all.substr(start, i - start));
-                start = i + 1;
-            }
-        return args;
+        return split_recorded_args(read(root_ / "record/argv"));
     }
     /// The value after `flag` in the recorded arguments ("" when absent).
     std::string argument_after(const std::string& flag) const {

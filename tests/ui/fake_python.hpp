@@ -2,6 +2,7 @@
 // A stand-in PyInstaller: an executable `python` first on PATH (tests/fixtures/fake_python.sh)
 // that records its arguments and working folder, replays a transcript and exits as told.
 
+#include "../recorded_args.hpp"
 #include "../temp_tree.hpp"
 
 #include <cstdlib>
@@ -60,15 +61,7 @@ class FakePython {
     void dist_file(const std::string& name) { ::setenv("FAKE_PYI_DIST", name.c_str(), 1); }
 
     std::vector<std::string> argv() const {
-        std::string all = read(root_ / "record/argv");
-        std::vector<std::string> args;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i] == '\0') {
-                args.push_back(all.substr(start, i - start));
-                start = i + 1;
-            }
-        return args;
+        return split_recorded_args(read(root_ / "record/argv"));
     }
     std::string cwd() const {
         std::string text = read(root_ / "record/cwd");

@@ -2,6 +2,7 @@
 // A stand-in signtool.exe (helpers/fake_signtool.cpp) told what to print and how to exit, and a
 // certificate run against it with its log lines collected.
 
+#include "../recorded_args.hpp"
 #include "platform/text_decode.hpp"
 #include "signing/signing_run.hpp"
 #include "support.hpp"
@@ -16,6 +17,8 @@
 
 namespace vantrel::testing_windows {
 
+using vantrel::testing::split_recorded_args;
+
 inline void set_env(const wchar_t* name, const std::string& utf8_value) {
     SetEnvironmentVariableW(name,
                             utf8_value.empty() ? nullptr : platform::widen(utf8_value).c_str());
@@ -24,17 +27,6 @@ inline void set_env(const wchar_t* name, const std::string& utf8_value) {
 inline std::string read_file(const std::string& path) {
     std::ifstream in(platform::to_path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline std::vector<std::string> split_nul(const std::string& all) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] == '\0') {
-            parts.push_back(all.substr(start, i - start));
-            start = i + 1;
-        }
-    return parts;
 }
 
 /// A stand-in signtool told what to print and how to exit, and the run's log lines.
@@ -69,7 +61,7 @@ struct SigntoolRun {
             });
     }
     std::vector<std::string> argv() const {
-        return split_nul(read_file(folder.at("record\\argv")));
+        return split_recorded_args(read_file(folder.at("record\\argv")));
     }
 };
 
