@@ -65,6 +65,9 @@ std::optional<std::string> load_scaled(tk::Interp& tcl, const std::string& path,
     const auto size = scaled_size(block.width, block.height, target_height);
     if (!size)
         return std::nullopt;
+    // Our own images are drawn at the size they are shown: reading them is all there is to do.
+    if (size->width == block.width && size->height == block.height)
+        return source.release();
     auto pixels =
         resample_rgba(read_block(block), block.width, block.height, size->width, size->height);
     if (!pixels)

@@ -2,6 +2,7 @@
 
 #include "../temp_tree.hpp"
 #include "app/photo_image.hpp"
+#include "app/theme.hpp"
 #include "tk_fixture.hpp"
 
 #include <algorithm>
@@ -136,17 +137,21 @@ TEST_F(ScaledImage, TakesAFileNameAsDataNeverAsScript) {
     EXPECT_EQ(size_of(*image), "60x30");
 }
 
-TEST_F(ScaledImage, ShrinksTheProgramsOwnLogoToTheHeaderHeight) {
-    const std::string path =
-        (fs::path(vantrel::testing::test_binary_folder()) / "vantreltransparent.png").string();
-    const std::string original = (*tk)("image", "create", "photo", "-file", path).str();
-    const int width = std::stoi((*tk)("image", "width", original).str());
-    const int height = std::stoi((*tk)("image", "height", original).str());
-    (*tk)("image", "delete", original);
-
-    const auto image = load_scaled_image(interp, true, path, 130);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(size_of(*image), std::to_string(static_cast<int>(width * (130.0 / height))) + "x130");
+// Our own images are drawn at the height they are shown, so start-up only reads them: the
+// result is the file's pixels, untouched by a resampling.
+TEST_F(ScaledImage, TheProgramsOwnImagesAreShownAsDrawn) {
+    for (const auto& [file, height] : {std::pair{"vantreltransparent.png", app::LOGO_MAX_HEIGHT},
+                                       std::pair{"draganddrop.png", app::DND_IMAGE_MAX_HEIGHT}}) {
+        SCOPED_TRACE(file);
+        const std::string path = (fs::path(vantrel::testing::test_binary_folder()) / file).string();
+        const std::string original = (*tk)("image", "create", "photo", "-file", path).str();
+        const auto image = load_scaled_image(interp, true, path, height);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(size_of(*image), size_of(original));
+        EXPECT_EQ((*tk)("image", "height", *image).str(), std::to_string(height));
+        EXPECT_EQ((*tk)(*image, "data").str(), (*tk)(original, "data").str());
+        (*tk)("image", "delete", original);
+    }
 }
 
 struct FailureCase {
