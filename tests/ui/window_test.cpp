@@ -2,6 +2,10 @@
 
 #include "app/theme.hpp"
 #include "tk_fixture.hpp"
+#include "widgets/placeholder_entry.hpp"
+
+#include <string>
+#include <vector>
 
 using namespace vantrel;
 using namespace vantrel::app;
@@ -98,4 +102,71 @@ TEST_F(MainWindow, ButtonsChangeColourUnderTheMouse) {
     EXPECT_EQ(cget(a.compile_button, "-background"), "#57e8c0");
     (*tk)("event", "generate", a.compile_button, "<Leave>");
     EXPECT_EQ(cget(a.compile_button, "-background"), "#39C49F");
+}
+
+TEST_F(MainWindow, WidgetsShowTheColoursAndFontsOfTheDesign) {
+    CompilerApp& a = make_app();
+    const std::string form = a.tab_compiler + ".form";
+    std::string clear;
+    std::vector<std::string> buttons;
+    tk::split_list((*tk)("winfo", "children", form + ".script_buttons").str(), buttons);
+    for (const std::string& button : buttons)
+        if (cget(button, "-text") == "Clear")
+            clear = button;
+    ASSERT_FALSE(clear.empty());
+
+    // The design's values written out, not the constants that set them: a mistyped constant
+    // must show here. A window path is read with cget, anything else is a ttk style.
+    struct Row {
+        std::string widget;
+        const char* option;
+        const char* value;
+    };
+    const Row rows[] = {
+        {".signature", "-font", "{Segoe UI Bold} 11"},
+        {form + ".script_label", "-foreground", "#39C49F"},
+        {form + ".script_label", "-font", "{Segoe UI} 10"},
+        {form + ".icon_label", "-foreground", "#39C49F"},
+        {form + ".icon_label", "-font", "{Segoe UI} 10"},
+        {".script_zone", "-background", "#0c1a3a"},
+        {".script_zone", "-highlightbackground", "#39C49F"},
+        {a.script_path_label, "-foreground", "grey"},
+        {a.script_path_label, "-font", "{Segoe UI} 10"},
+        {a.icon_box->path, "-background", "#0c1a3a"},
+        {a.icon_box->path, "-insertbackground", "#ffffff"},
+        {a.icon_box->path, "-highlightbackground", "#39C49F"},
+        {a.icon_box->path, "-font", "{Segoe UI} 10"},
+        {a.data_listbox, "-foreground", "grey"},
+        {a.data_listbox, "-selectbackground", "#1a3a6a"},
+        {a.data_listbox, "-selectforeground", "#ffffff"},
+        {clear, "-foreground", "#ffffff"},
+        {clear, "-font", "{Segoe UI} 11 bold"},
+        {a.compile_button, "-foreground", "#000000"},
+        {a.compile_button, "-font", "{Segoe UI} 11 bold"},
+        {a.progress_label, "-foreground", "#39C49F"},
+        {a.progress_label, "-font", "{Segoe UI} 9"},
+        {a.tab_compiler + ".footer", "-foreground", "#7f8c8d"},
+        {a.tab_compiler + ".footer", "-font", "{Segoe UI} 9"},
+        {a.log, "-background", "#191919"},
+        {a.log, "-foreground", "#39C49F"},
+        {a.log, "-font", "Consolas 10"},
+        {a.seal_log, "-background", "#191919"},
+        {a.tab_seal + ".footer", "-foreground", "#7f8c8d"},
+        {a.seal_mode_combo, "-font", "{Segoe UI} 10"},
+        {"Vantrel.TNotebook.Tab", "-background", "#0c1a3a"},
+        {"Vantrel.TNotebook.Tab", "-foreground", "#39C49F"},
+        {"Vantrel.TNotebook.Tab", "-font", "{Segoe UI} 11 bold"},
+        {"Vantrel.Horizontal.TProgressbar", "-background", "#39C49F"},
+        {"Vantrel.Horizontal.TProgressbar", "-bordercolor", "#39C49F"},
+        {"TCombobox", "-fieldbackground", "#0c1a3a"},
+        {"TCombobox", "-foreground", "#ffffff"},
+        {"TCombobox", "-arrowcolor", "#39C49F"},
+    };
+    for (const Row& row : rows) {
+        const std::string shown =
+            row.widget.front() == '.'
+                ? cget(row.widget, row.option)
+                : (*tk)("ttk::style", "configure", row.widget, row.option).str();
+        EXPECT_EQ(shown, row.value) << row.widget << " " << row.option;
+    }
 }
