@@ -213,7 +213,11 @@ void CompilerApp::append_to_log(const std::string& pane, const std::string& text
         widgets::append_log_line(tk, pane, text);
         return;
     }
-    post_to_ui([this, pane, text] { widgets::append_log_line(tk, pane, text); });
+    // Lines travel in batches: during a flood, one redraw per batch instead of per line, and no
+    // task per line waiting in memory.
+    ui_->post_line(pane, text, [this](const std::string& target, const std::string& lines) {
+        widgets::append_log_lines(tk, target, lines);
+    });
 }
 
 void CompilerApp::update_log(const std::string& text) {

@@ -25,6 +25,11 @@ void on_idle(ClientData data) {
 
 } // namespace
 
+struct UiQueue::LineBatch {
+    std::string pane;
+    std::string lines;
+};
+
 std::shared_ptr<UiQueue> UiQueue::create() {
     std::shared_ptr<UiQueue> queue(new UiQueue());
     queue->owner_ = Tcl_GetCurrentThread();
@@ -35,9 +40,41 @@ void UiQueue::post(Task task) {
     std::lock_guard lock(mutex_);
     if (closed_)
         return;
+    push_locked(std::move(task));
+}
+
+void UiQueue::push_locked(Task task) {
+    open_batch_.reset(); // a later line must not be shown before this task
     tasks_.push_back(std::move(task));
     if (!wake_pending_)
         wake_locked();
+}
+
+void UiQueue::post_line(std::string_view pane, std::string_view line, const ShowLines& show) {
+    std::unique_lock lock(mutex_);
+    if (Tcl_GetCurrentThread() != owner_)
+        drained_.wait(lock, [&] { return closed_ || pending_line_bytes_ < max_pending_bytes; });
+    if (closed_)
+        return;
+    if (!open_batch_ || open_batch_->pane != pane ||
+        open_batch_->lines.size() + line.size() >= max_batch_bytes) {
+        auto batch = std::make_shared<LineBatch>();
+        batch->pane = pane;
+        push_locked([this, batch, show] {
+            {
+                std::lock_guard inner(mutex_);
+                if (open_batch_ == batch)
+                    open_batch_.reset();
+                pending_line_bytes_ -= batch->lines.size();
+            }
+            drained_.notify_all();
+            show(batch->pane, batch->lines);
+        });
+        open_batch_ = std::move(batch);
+    }
+    open_batch_->lines.append(line);
+    open_batch_->lines.push_back('\n');
+    pending_line_bytes_ += line.size() + 1;
 }
 
 void UiQueue::wake_locked() {
@@ -56,7 +93,10 @@ void UiQueue::close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         dropped.swap(tasks_);
+        open_batch_.reset();
+        pending_line_bytes_ = 0;
     }
+    drained_.notify_all();
     // Tasks are destroyed outside the lock: their captures may post again.
 }
 

@@ -4,10 +4,14 @@
 #include <tcl.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace vantrel::app {
 
@@ -24,6 +28,19 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
 
     /// Queues `task`; dropped when the queue is closed. Thread-safe.
     void post(Task task);
+
+    /// Shows `lines` (each ending in a newline) in the log pane `pane`. UI thread.
+    using ShowLines = std::function<void(const std::string& pane, const std::string& lines)>;
+
+    /// Queues one log line for `pane`, to be shown by `show` in posting order with every other
+    /// task. Lines that follow each other for the same pane travel as one task (one `show` call
+    /// for up to max_batch_bytes), so a flood costs one redraw per batch rather than per line.
+    /// While more than max_pending_bytes of lines wait, the posting thread waits for the UI as
+    /// it would on a full pipe (never the UI thread, never after close). Thread-safe.
+    void post_line(std::string_view pane, std::string_view line, const ShowLines& show);
+
+    static constexpr std::size_t max_batch_bytes = 64 * 1024;
+    static constexpr std::size_t max_pending_bytes = 1024 * 1024;
     /// After this, posted and queued tasks are dropped (the loop has returned or the owner of
     /// the tasks' targets is gone). Thread-safe, idempotent.
     void close();
@@ -35,10 +52,16 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
 
   private:
     UiQueue() = default;
+    struct LineBatch;
+    void push_locked(Task task);
     void wake_locked();
 
     mutable std::mutex mutex_;
+    std::condition_variable drained_;
     std::deque<Task> tasks_;
+    // The batch of the last queued task while lines may still join it (it is tasks_.back()).
+    std::shared_ptr<LineBatch> open_batch_;
+    std::size_t pending_line_bytes_ = 0;
     bool wake_pending_ = false;
     bool closed_ = false;
     bool draining_ = false; // UI thread only

@@ -14,7 +14,11 @@ void build_log_pane(tk::Interp& tk, const std::string& path, const std::string& 
 }
 
 void append_log_line(tk::Interp& tk, const std::string& path, const std::string& text) {
-    tk(path, "insert", "end", text + "\n");
+    append_log_lines(tk, path, text + "\n");
+}
+
+void append_log_lines(tk::Interp& tk, const std::string& path, const std::string& lines) {
+    tk(path, "insert", "end", lines);
     tk(path, "see", "end");
     tk("update", "idletasks");
 }

@@ -13,4 +13,7 @@ void build_log_pane(tk::Interp& tk, const std::string& path, const std::string& 
 /// Appends `text` and a newline, scrolls to the end and draws it (update idletasks).
 void append_log_line(tk::Interp& tk, const std::string& path, const std::string& text);
 
+/// Appends `lines`, each already ending in a newline, scrolls to the end and draws them once.
+void append_log_lines(tk::Interp& tk, const std::string& path, const std::string& lines);
+
 } // namespace vantrel::widgets
