@@ -26,12 +26,13 @@ double ms(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-long rss_kb() {
+// A figure of /proc/self/status, such as "VmRSS:", in kB.
+long status_kb(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string word;
     long kb = -1;
     while (status >> word)
-        if (word == "VmRSS:" && status >> kb)
+        if (word == key && status >> kb)
             break;
     return kb;
 }
@@ -91,8 +92,11 @@ int main(int argc, char** argv) {
     Tcl_EvalEx(interp, "after cancel $::tick", -1, TCL_EVAL_GLOBAL);
     const double wall = ms(CLOCK_MONOTONIC) - start;
     const double cpu = ms(CLOCK_PROCESS_CPUTIME_ID) - start_cpu;
-    std::printf("lines=%ld wall_ms=%.0f cpu_ms=%.0f max_late_ms=%s late50=%s rss_kb=%ld\n", count,
-                wall, cpu, Tcl_GetVar(interp, "::max_late", TCL_GLOBAL_ONLY),
-                Tcl_GetVar(interp, "::late50", TCL_GLOBAL_ONLY), rss_kb());
+    const std::string shown = compiler.tk(compiler.log, "count", "-lines", "1.0", "end").str();
+    std::printf("lines=%ld shown=%s wall_ms=%.0f cpu_ms=%.0f max_late_ms=%s late50=%s rss_kb=%ld "
+                "anon_kb=%ld\n",
+                count, shown.c_str(), wall, cpu, Tcl_GetVar(interp, "::max_late", TCL_GLOBAL_ONLY),
+                Tcl_GetVar(interp, "::late50", TCL_GLOBAL_ONLY), status_kb("VmRSS:"),
+                status_kb("RssAnon:"));
     app::end_program(compiler.ui_queue(), 0);
 }

@@ -14,11 +14,11 @@ proc cpu_ms {} {
     # utime and stime, fields 14 and 15, in clock ticks (100 a second on Linux)
     return [expr {([lindex $fields 12] + [lindex $fields 13]) * 10}]
 }
-proc rss_kb {} {
+proc status_kb {key} {
     set f [open /proc/self/status]
     set text [read $f]
     close $f
-    regexp {VmRSS:\s+(\d+)} $text -> kb
+    regexp "$key:\\s+(\\d+)" $text -> kb
     return $kb
 }
 proc tick {} {
@@ -55,6 +55,7 @@ fconfigure $chan -blocking 0 -translation lf -encoding utf-8
 fileevent $chan readable [list on_readable $chan]
 vwait done
 after cancel $tick
-puts "lines=$count wall_ms=[expr {[clock milliseconds] - $start}]\
-    cpu_ms=[expr {[cpu_ms] - $start_cpu}] max_late_ms=$max_late late50=$late50 rss_kb=[rss_kb]"
+puts "lines=$count shown=[$log count -lines 1.0 end] wall_ms=[expr {[clock milliseconds] - $start}]\
+    cpu_ms=[expr {[cpu_ms] - $start_cpu}] max_late_ms=$max_late late50=$late50 rss_kb=[status_kb VmRSS]\
+    anon_kb=[status_kb RssAnon]"
 exit

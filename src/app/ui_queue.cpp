@@ -1,5 +1,9 @@
 #include "app/ui_queue.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vantrel::app {
 namespace {
 
@@ -66,6 +70,7 @@ void UiQueue::post_line(std::string_view pane, std::string_view line, const Show
                 if (open_batch_ == batch)
                     open_batch_.reset();
                 pending_line_bytes_ -= batch->lines.size();
+                shown_line_bytes_ += batch->lines.size();
             }
             drained_.notify_all();
             show(batch->pane, batch->lines);
@@ -107,6 +112,7 @@ void UiQueue::drain() {
         return;
     draining_ = true;
     const auto deadline = std::chrono::steady_clock::now() + time_slice;
+    bool trim = false;
     for (;;) {
         Task task;
         {
@@ -115,6 +121,9 @@ void UiQueue::drain() {
             // an empty one.
             if (tasks_.empty()) {
                 wake_pending_ = false;
+                trim = shown_line_bytes_ >= max_pending_bytes;
+                if (trim)
+                    shown_line_bytes_ = 0;
                 break;
             }
             task = std::move(tasks_.front());
@@ -132,6 +141,11 @@ void UiQueue::drain() {
         }
     }
     draining_ = false;
+#ifdef __GLIBC__
+    // glibc keeps a worker's arena at its high-water mark (about 1.3 MB after 100k lines).
+    if (trim)
+        malloc_trim(0);
+#endif
 }
 
 } // namespace vantrel::app

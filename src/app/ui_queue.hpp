@@ -36,10 +36,13 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
     /// task. Lines that follow each other for the same pane travel as one task (one `show` call
     /// for up to max_batch_bytes), so a flood costs one redraw per batch rather than per line.
     /// While more than max_pending_bytes of lines wait, the posting thread waits for the UI as
-    /// it would on a full pipe (never the UI thread, never after close). Thread-safe.
+    /// it would on a full pipe (never the UI thread, never after close). Once the queue runs dry
+    /// after max_pending_bytes or more of lines, free heap memory goes back to the system: the
+    /// lines were allocated by the worker, whose heap would otherwise stay as large as the
+    /// flood made it. Thread-safe.
     void post_line(std::string_view pane, std::string_view line, const ShowLines& show);
 
-    static constexpr std::size_t max_batch_bytes = 64 * 1024;
+    static constexpr std::size_t max_batch_bytes = 256 * 1024;
     static constexpr std::size_t max_pending_bytes = 1024 * 1024;
     /// After this, posted and queued tasks are dropped (the loop has returned or the owner of
     /// the tasks' targets is gone). Thread-safe, idempotent.
@@ -62,6 +65,7 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
     // The batch of the last queued task while lines may still join it (it is tasks_.back()).
     std::shared_ptr<LineBatch> open_batch_;
     std::size_t pending_line_bytes_ = 0;
+    std::size_t shown_line_bytes_ = 0; // since free heap memory was last given back
     bool wake_pending_ = false;
     bool closed_ = false;
     bool draining_ = false; // UI thread only
