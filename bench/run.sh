@@ -8,6 +8,8 @@
 # slows both alike. Medians; the spread (min-max) shows how noisy the machine was.
 # Flood: 100k lines (FLOOD_ROUNDS interleaved pairs, default 3) and 1M lines (one pair) through
 # log_flood against peer_flood.tcl.
+# BASELINE=DIR adds an earlier build (DIR/vantrel, DIR/bench/log_flood) to the start-up rounds
+# and the 100k flood, to measure a change before and after in the same run.
 set -euo pipefail
 out=${1:-out}
 rounds=${2:-20}
@@ -25,6 +27,10 @@ commands=(
   "python3 $here/peer_window.py $res"
   "$out/vantrel"
 )
+if [ -n "${BASELINE:-}" ]; then
+  names+=(baseline)
+  commands+=("$BASELINE/vantrel")
+fi
 python3 -c 'import tkinter' 2>/dev/null || { echo "(no tkinter: python3-tk is not installed)"; commands[2]=; }
 
 for ((r = 0; r < rounds; ++r)); do
@@ -48,7 +54,7 @@ report() { # TITLE KEY UNIT
     [ -s "$tmp/$n" ] || continue
     read -r m lo hi < <(median "$tmp/$n" "$2")
     awk -v n="$n" -v m="$m" -v lo="$lo" -v hi="$hi" -v b="$base" -v u="$3" \
-      'BEGIN {printf "  %-13s %9.1f %s  (%s-%s)  %5.2fx\n", n, m, u, lo, hi, b > 0 ? m / b : 0}'
+      'BEGIN {printf "  %-13s %9.1f %s  (%s-%s)  %5.2fx\n", n, m, u, lo, hi, (b > 0 ? m / b : 0)}'
   done
 }
 report "Start-up: CPU from exec to the window mapped" map_cpu_ms ms
@@ -75,16 +81,23 @@ flood() { # LINES ROUNDS
   lines "$1" "$tmp/lines"
   : >"$tmp/flood_ours"
   : >"$tmp/flood_peer"
+  : >"$tmp/flood_baseline"
   for ((r = 0; r < $2; ++r)); do
     "$out/bench/log_flood" "$tmp/lines" >>"$tmp/flood_ours" </dev/null
     wish8.6 "$here/peer_flood.tcl" "$res" "$tmp/lines" >>"$tmp/flood_peer" </dev/null
+    if [ -n "${BASELINE:-}" ] && [ "$1" -le 100000 ]; then
+      "$BASELINE/bench/log_flood" "$tmp/lines" >>"$tmp/flood_baseline" </dev/null
+    fi
   done
   echo "Flood: $1 lines into the log (median of $2; ratio ours / wish peer)"
   for key in wall_ms cpu_ms max_late_ms rss_kb; do
     read -r ours _ _ < <(median "$tmp/flood_ours" "$key")
     read -r peer _ _ < <(median "$tmp/flood_peer" "$key")
+    if [ -s "$tmp/flood_baseline" ]; then
+      printf '  %-12s baseline %s\n' "$key" "$(median "$tmp/flood_baseline" "$key" | cut -d' ' -f1)"
+    fi
     awk -v k="$key" -v o="$ours" -v p="$peer" \
-      'BEGIN {printf "  %-12s ours %9s  wish peer %9s  %5.2fx\n", k, o, p, p > 0 ? o / p : 0}'
+      'BEGIN {printf "  %-12s ours %9s  wish peer %9s  %.3gx\n", k, o, p, (p > 0 ? o / p : 0)}'
   done
 }
 flood 100000 "$flood_rounds"
