@@ -57,7 +57,7 @@ test-sanitize: deps
 test-tsan: deps
 	cmake -S . -B $(OUT)-tsan $(SAN_CONFIG) -DVANTREL_TSAN=ON
 	cmake --build $(OUT)-tsan -j $(JOBS) --target unit_tests ui_tests vantrel test_program
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
 	  $(XVFB) ctest --test-dir $(OUT)-tsan -LE package --output-on-failure
 
 # libFuzzer targets (clang, ASan + UBSan), each for FUZZ_SECONDS. New inputs go to
