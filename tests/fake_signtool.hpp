@@ -26,7 +26,7 @@
 
 namespace vantrel::testing {
 
-class FakeSigntool {
+class FakeSigntool : public StandInFiles {
   public:
     FakeSigntool() {
         namespace fs = std::filesystem;
@@ -118,14 +118,6 @@ class FakeSigntool {
         const std::filesystem::path target = root_ / "work" / name;
         std::filesystem::copy_file(pe, target, std::filesystem::copy_options::overwrite_existing);
         return target.string();
-    }
-
-    static void write(const std::filesystem::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
   private:

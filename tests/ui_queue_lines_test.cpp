@@ -3,6 +3,7 @@
 // the notifier of the thread that creates it.
 
 #include "app/ui_queue.hpp"
+#include "tcl_loop.hpp"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
@@ -18,27 +19,8 @@ using vantrel::app::UiQueue;
 
 namespace {
 
-class UiQueueLines : public ::testing::Test {
+class UiQueueLines : public vantrel::testing::TclLoopTest {
   protected:
-    static void SetUpTestSuite() { Tcl_FindExecutable(nullptr); }
-
-    void TearDown() override {
-        while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-        }
-    }
-
-    /// Runs the event loop until `done` holds; a watchdog timer turns a lost wake-up into a
-    /// failure instead of a hang.
-    bool run_loop_until(const std::function<bool()>& done) {
-        bool expired = false;
-        Tcl_TimerToken watchdog = Tcl_CreateTimerHandler(
-            20000, [](ClientData flag) { *static_cast<bool*>(flag) = true; }, &expired);
-        while (!done() && !expired)
-            Tcl_DoOneEvent(TCL_ALL_EVENTS);
-        Tcl_DeleteTimerHandler(watchdog);
-        return done();
-    }
-
     /// Each show call as "pane:lines".
     std::vector<std::string> shown;
     UiQueue::ShowLines show = [this](const std::string& pane, const std::string& lines) {

@@ -2,6 +2,7 @@
 // notifier of the thread that creates it.
 
 #include "app/ui_queue.hpp"
+#include "tcl_loop.hpp"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
@@ -18,33 +19,7 @@ using vantrel::app::UiQueue;
 
 namespace {
 
-class UiQueueTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { Tcl_FindExecutable(nullptr); }
-
-    void TearDown() override {
-        // Nothing of this test may be left for the next one's loop.
-        while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-        }
-    }
-
-    /// Runs the event loop, waiting for events as the program does, until `done` holds; a
-    /// watchdog timer wakes the loop so a lost wake-up fails the test instead of hanging it.
-    bool run_loop_until(const std::function<bool()>& done) {
-        bool expired = false;
-        Tcl_TimerToken watchdog = Tcl_CreateTimerHandler(
-            10000, [](ClientData flag) { *static_cast<bool*>(flag) = true; }, &expired);
-        while (!done() && !expired)
-            Tcl_DoOneEvent(TCL_ALL_EVENTS);
-        Tcl_DeleteTimerHandler(watchdog);
-        return done();
-    }
-    /// Runs whatever the loop has ready now, without waiting.
-    void run_ready_events() {
-        while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-        }
-    }
-};
+class UiQueueTest : public vantrel::testing::TclLoopTest {};
 
 } // namespace
 

@@ -16,7 +16,7 @@
 
 namespace vantrel::testing {
 
-class FakePython {
+class FakePython : public StandInFiles {
   public:
     FakePython() {
         namespace fs = std::filesystem;
@@ -68,14 +68,6 @@ class FakePython {
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
         return text;
-    }
-
-    static void write(const std::filesystem::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
   private:
