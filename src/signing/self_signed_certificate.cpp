@@ -1,5 +1,7 @@
 #include "signing/self_signed_certificate.hpp"
 
+#include "platform/text_decode.hpp"
+
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
@@ -12,10 +14,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 namespace vantrel::signing {
@@ -59,70 +61,37 @@ constexpr int pkcs12_iterations = PKCS12_DEFAULT_ITER;
     throw CertificateError(text);
 }
 
-/// The code points of `text`, or nothing when it is not well-formed UTF-8 (RFC 3629: no
-/// overlong forms, no surrogates, nothing above U+10FFFF).
-std::optional<std::u32string> decode_utf8(std::string_view text) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, min = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i - 1 < extra) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
 /// Refuses, with a sentence naming the limit, a publisher that the certificate's names or the
 /// container's friendlyName (a BMPString, RFC 7292) cannot hold.
 void check_publisher(const std::string& publisher) {
-    const std::optional<std::u32string> chars = decode_utf8(publisher);
-    if (!chars) {
+    try {
+        platform::check_utf8(publisher);
+    } catch (const platform::DecodeError&) {
         throw CertificateError("The publisher name is not valid UTF-8 text.");
     }
-    if (chars->empty()) {
+    // Well-formed UTF-8 from here: a character is a byte that is not a continuation byte, and
+    // only a lead byte of four (0xF0 and above) starts one beyond U+FFFF.
+    const auto chars =
+        static_cast<std::size_t>(std::count_if(publisher.begin(), publisher.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    if (chars == 0) {
         throw CertificateError("The publisher name is empty; a certificate needs at least one "
                                "character.");
     }
-    if (chars->size() > max_publisher_chars) {
-        throw CertificateError("The publisher name is " + std::to_string(chars->size()) +
+    if (chars > max_publisher_chars) {
+        throw CertificateError("The publisher name is " + std::to_string(chars) +
                                " characters long; a certificate holds at most " +
                                std::to_string(max_publisher_chars) + ".");
     }
-    for (char32_t cp : *chars) {
-        if (cp > 0xFFFF) {
+    for (char c : publisher) {
+        if (static_cast<unsigned char>(c) >= 0xF0) {
             throw CertificateError(
                 "The publisher name contains a character outside the Basic Multilingual Plane "
                 "(such as an emoji); a certificate's friendly name holds only characters up to "
                 "U+FFFF.");
         }
-        if (cp == 0) {
+        if (c == '\0') {
             // PKCS12_create takes the friendly name as a C string and would cut it here.
             throw CertificateError("The publisher name contains a NUL character, which a "
                                    "certificate file cannot hold.");
