@@ -3,6 +3,7 @@
 
 #include "app/theme.hpp"
 #include "build/build_command.hpp"
+#include "build/icon_types.hpp"
 #include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"EmptyHintShown", "Linux", "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Written out: the hint, the dialog and the command all follow one table, and none may drift.
+TEST(IconTypes, TheDialogAndTheHintFollowTheHostsTypes) {
+    using Filters = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(icon_dialog_filters("Windows"),
+              (Filters{{"Icon Files", "*.ico"}, {"All Files", "*.*"}}));
+    EXPECT_EQ(icon_dialog_filters("FreeBSD"), icon_dialog_filters("Windows"));
+    EXPECT_EQ(icon_dialog_filters("Darwin"),
+              (Filters{{"Icon Files", "*.icns"}, {"PNG Images", "*.png"}, {"All Files", "*.*"}}));
+    EXPECT_EQ(icon_dialog_filters("Linux"),
+              (Filters{{"PNG Images", "*.png"}, {"Icon Files", "*.ico"}, {"All Files", "*.*"}}));
+    EXPECT_EQ(vantrel::app::PLACEHOLDER_ICON_TEXT,
+              "Optional: Select an icon file (.ico / .icns / .png)");
+}
+
 // ---- data --------------------------------------------------------------------------------
 
 TEST_F(BuildCommand, DataEntriesKeepTheirOrderFilesGoToDotFoldersUnderTheirName) {
@@ -103,10 +118,10 @@ TEST_F(BuildCommand, AnEntryDeletedBeforeCompileIsSkippedAndTheRestGoOn) {
 TEST_F(BuildCommand, NoDataOptionsForAnEmptyOrPlaceholderList) {
     const std::string real = file("in/real.txt");
     EXPECT_TRUE(data_options({}, "Linux").empty());
-    EXPECT_TRUE(data_options({vantrel::app::PLACEHOLDER_DATA_TEXT}, "Linux").empty());
-    EXPECT_TRUE(data_options({vantrel::app::PLACEHOLDER_DATA_TEXT}, "Windows").empty());
+    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT}, "Linux").empty());
+    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT}, "Windows").empty());
     // The placeholder leads the list only while it is the list; nothing after it is read.
-    EXPECT_TRUE(data_options({vantrel::app::PLACEHOLDER_DATA_TEXT, real}, "Linux").empty());
+    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT, real}, "Linux").empty());
     EXPECT_TRUE(data_options({tree.at("never")}, "Linux").empty());
 }
 
@@ -164,7 +179,7 @@ TEST_F(BuildCommand, IconAndDataComeAfterTheFixedOptionsAndBeforeTheScript) {
                        request.script}));
 
     request.icon.clear();
-    request.data_entries = {vantrel::app::PLACEHOLDER_DATA_TEXT};
+    request.data_entries = {vantrel::build::PLACEHOLDER_DATA_TEXT};
     EXPECT_EQ(build_command("py", request, "Linux"),
               (Strings{"py", "-m", "PyInstaller", "--onefile", "--clean", "--noconfirm",
                        "--windowed", request.script}));

@@ -1,5 +1,12 @@
 #pragma once
-// Every colour, font, size and fixed text the window shows.
+// Every colour, font and size of the window, and its title, tab names, signature, placeholders,
+// first log lines and footers. Field labels and button texts stand where their widgets are
+// built; log lines stand in the runs that write them.
+
+#include "build/build_request.hpp"
+#include "build/icon_types.hpp"
+
+#include <string>
 
 namespace vantrel::app {
 
@@ -42,9 +49,10 @@ inline constexpr const char* TAB_SELECTED_TEXT_COLOR = "#ffffff";
 
 inline constexpr const char* PLACEHOLDER_SCRIPT_TEXT =
     "Drag & drop a Python file here or click Browse";
-inline constexpr const char* PLACEHOLDER_ICON_TEXT =
-    "Optional: Select an icon file (.ico / .icns / .png)";
-inline constexpr const char* PLACEHOLDER_DATA_TEXT = "No data files selected";
+/// Lists the icon types of every host.
+inline const std::string PLACEHOLDER_ICON_TEXT =
+    "Optional: Select an icon file (" + build::icon_extensions_text() + ")";
+using build::PLACEHOLDER_DATA_TEXT;
 inline constexpr const char* INITIAL_LOG_MESSAGE = "--- Ready to Compile ---";
 inline constexpr const char* PLACEHOLDER_EXE_TEXT = "Drag & drop a .exe here or click Browse";
 inline constexpr const char* PLACEHOLDER_CERT_TEXT = "Select a certificate file (.pfx)";

@@ -1,24 +1,16 @@
 #include "build/build_command.hpp"
 
-#include "app/theme.hpp"
+#include "build/icon_types.hpp"
 #include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 
 namespace vantrel::build {
 
-std::vector<std::string> accepted_icon_extensions(const std::string& host_system) {
-    if (host_system == "Darwin")
-        return {".icns", ".png"};
-    if (host_system == "Linux")
-        return {".png", ".ico"};
-    return {".ico"};
-}
-
 std::vector<std::string> icon_options(const std::string& icon, const std::string& host_system) {
     if (!platform::path_exists(icon))
         return {};
-    for (const std::string& ext : accepted_icon_extensions(host_system))
-        if (platform::ends_with_ignoring_case(icon, ext))
+    for (const IconType& type : icon_types(host_system))
+        if (platform::ends_with_ignoring_case(icon, type.extension))
             return {"--icon", icon};
     return {};
 }
@@ -36,7 +28,7 @@ std::string last_path_component(const std::string& path, const std::string& host
 std::vector<std::string> data_options(const std::vector<std::string>& entries,
                                       const std::string& host_system) {
     std::vector<std::string> options;
-    if (entries.empty() || entries.front() == app::PLACEHOLDER_DATA_TEXT)
+    if (entries.empty() || entries.front() == PLACEHOLDER_DATA_TEXT)
         return options;
     const std::string separator = host_system == "Windows" ? ";" : ":";
     for (const std::string& entry : entries) {

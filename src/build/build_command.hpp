@@ -8,11 +8,8 @@
 
 namespace vantrel::build {
 
-/// Icon extensions accepted on `host_system`, lower case with the dot.
-std::vector<std::string> accepted_icon_extensions(const std::string& host_system);
-
 /// "--icon" and the icon, when it names an existing entry whose lower-cased name ends with an
-/// accepted extension; nothing otherwise.
+/// extension of icon_types(host_system); nothing otherwise.
 std::vector<std::string> icon_options(const std::string& icon, const std::string& host_system);
 
 /// "--add-data" pairs for the entries that still exist, in order: "entry<sep>." for a file,

@@ -5,6 +5,10 @@
 
 namespace vantrel::build {
 
+/// The data list's only item while no file is listed; a request whose data entries start with
+/// it has none.
+inline constexpr const char* PLACEHOLDER_DATA_TEXT = "No data files selected";
+
 /// The inputs of one build, copied on the UI thread when Compile is pressed and owned by the
 /// build worker from then on.
 struct BuildRequest {

@@ -2,6 +2,7 @@
 
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
+#include "build/icon_types.hpp"
 #include "tk/text.hpp"
 #include "widgets/form.hpp"
 #include "widgets/placeholder_entry.hpp"
@@ -12,17 +13,6 @@ namespace vantrel::app {
 
 using widgets::field_label;
 using widgets::pad;
-
-namespace {
-
-std::vector<FileFilter> icon_filters(const std::string& host_system) {
-    if (host_system == "Darwin")
-        return {{"Icon Files", "*.icns"}, {"PNG Images", "*.png"}, {"All Files", "*.*"}};
-    if (host_system == "Linux")
-        return {{"PNG Images", "*.png"}, {"Icon Files", "*.ico"}, {"All Files", "*.*"}};
-    return {{"Icon Files", "*.ico"}, {"All Files", "*.*"}};
-}
-} // namespace
 
 void CompilerApp::build_icon_and_data_rows(const std::string& form) {
     // Row 1: the icon.
@@ -67,7 +57,7 @@ void CompilerApp::build_icon_and_data_rows(const std::string& form) {
 }
 
 void CompilerApp::select_icon() {
-    if (auto path = ask_open_file(icon_filters(host.system)))
+    if (auto path = ask_open_file(build::icon_dialog_filters(host.system)))
         icon_box->set_value(tk::from_native(*path));
 }
 
