@@ -1,10 +1,10 @@
 // How fast a build's output goes from bytes to log lines and stages, without the drawing:
 // splitting, strict decoding, trimming and stage matching per line.
 
-#include "app/text_trim.hpp"
 #include "build/milestones.hpp"
 #include "platform/lines.hpp"
 #include "platform/text_decode.hpp"
+#include "platform/text_trim.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ void BM_OutputLines(benchmark::State& state) {
         std::size_t stages = 0;
         const auto on_line = [&](std::string_view line) {
             const std::string text =
-                vantrel::app::trim_right(vantrel::platform::decode_strict(line, "UTF-8"));
+                vantrel::platform::trim_right(vantrel::platform::decode_strict(line, "UTF-8"));
             stages += vantrel::build::match_milestone(text) != nullptr;
         };
         for (std::size_t at = 0; at < bytes.size(); at += 8192)

@@ -1,4 +1,4 @@
-#include "app/text_trim.hpp"
+#include "platform/text_trim.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-using vantrel::app::trim;
-using vantrel::app::trim_right;
+using vantrel::platform::trim;
+using vantrel::platform::trim_right;
 
 TEST(TextTrim, RemovesTrailingWhitespaceOnly) {
     EXPECT_EQ(trim_right("  INFO: x \t\r\n"), "  INFO: x");

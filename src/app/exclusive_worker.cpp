@@ -1,6 +1,7 @@
 // One worker of a kind at a time: the build and the signing run each start theirs here.
 
 #include "app/compiler_app.hpp"
+#include "platform/fatal_error.hpp"
 
 #include <exception>
 
@@ -22,11 +23,11 @@ void CompilerApp::start_exclusive_worker(bool& running, const std::string& refus
             post_to_ui([&running] { running = false; });
             --*workers;
         });
-    } catch (const std::exception& e) {
+    } catch (...) {
         // No worker runs to clear the flag: without this every later press would be refused.
         running = false;
         --*workers_;
-        (this->*log)(std::string("FATAL ERROR: ") + e.what());
+        (this->*log)(platform::fatal_error_line(std::current_exception()));
     }
 }
 

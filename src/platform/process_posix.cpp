@@ -1,5 +1,6 @@
 #include "platform/process.hpp"
 
+#include "platform/errno_error.hpp"
 #include "platform/unique_fd.hpp"
 
 #include <cerrno>
@@ -15,10 +16,6 @@ extern char** environ;
 
 namespace vantrel::platform {
 namespace {
-
-[[noreturn]] void throw_errno(int error, const std::string& what) {
-    throw std::system_error(error, std::generic_category(), what);
-}
 
 struct Pipe {
     UniqueFd read_end;

@@ -10,6 +10,10 @@ namespace fs = std::filesystem;
 
 namespace vantrel::platform {
 
+std::string search_path_value() {
+    return search_path_value(default_search_path());
+}
+
 std::string find_on_path(const std::string& name, const std::string& path_value, char separator,
                          const std::vector<std::string>& extensions) {
     if (name.empty())

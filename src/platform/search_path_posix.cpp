@@ -6,10 +6,6 @@
 
 namespace vantrel::platform {
 
-std::string search_path_value() {
-    return search_path_value(default_search_path());
-}
-
 std::string search_path_value(const std::string& when_unset) {
     // Unset and empty differ: an empty PATH is a deliberate "search nowhere".
     const char* path = std::getenv("PATH");

@@ -6,10 +6,6 @@
 
 namespace vantrel::platform {
 
-std::string search_path_value() {
-    return search_path_value(default_search_path());
-}
-
 std::string search_path_value(const std::string& when_unset) {
     std::string value = environment_value(L"PATH");
     if (value.empty() && GetEnvironmentVariableW(L"PATH", nullptr, 0) == 0 &&

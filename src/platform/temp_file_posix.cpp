@@ -1,5 +1,6 @@
 #include "platform/temp_file.hpp"
 
+#include "platform/errno_error.hpp"
 #include "platform/fs_path.hpp"
 
 #include <cerrno>
@@ -11,14 +12,6 @@
 #include <utility>
 
 namespace vantrel::platform {
-namespace {
-
-[[noreturn]] void throw_errno(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-} // namespace
-
 TempFile TempFile::create(std::string_view suffix) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::temp_directory_path(ec);

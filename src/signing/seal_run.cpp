@@ -1,6 +1,7 @@
 // The sign button: the request taken at the press, the signing worker and its two modes.
 
 #include "app/compiler_app.hpp"
+#include "platform/fatal_error.hpp"
 #include "signing/self_signed_run.hpp"
 #include "signing/signing_run.hpp"
 #include "signing/signtool_finder.hpp"
@@ -42,10 +43,8 @@ void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
             _seal_sign_self(request.exe, *signtool, request);
         else
             _seal_sign_cert(request.exe, *signtool, request);
-    } catch (const std::exception& e) {
-        _seal_log(std::string("FATAL ERROR: ") + e.what());
     } catch (...) {
-        _seal_log("FATAL ERROR: unknown error");
+        _seal_log(platform::fatal_error_line(std::current_exception()));
     }
 }
 

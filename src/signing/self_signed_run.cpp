@@ -1,26 +1,13 @@
 #include "signing/self_signed_run.hpp"
 
 #include "platform/exit_removal.hpp"
+#include "platform/fatal_error.hpp"
 #include "signing/self_signed_certificate.hpp"
 
 #include <exception>
 #include <optional>
 
 namespace vantrel::signing {
-namespace {
-
-std::string describe(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-} // namespace
-
 void sign_self_signed(const std::string& exe, const std::string& signtool,
                       const SigningRequest& request, const std::string& encoding, const Log& log,
                       const Clock& clock) {
@@ -56,12 +43,12 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
         } catch (...) {
             // A run that failed already reports that first; a key left on disk is said too.
             if (failure)
-                log("FATAL ERROR: " + describe(failure));
+                log(platform::fatal_error_line(failure));
             failure = std::current_exception();
         }
     }
     if (failure) {
-        log("FATAL ERROR: " + describe(failure));
+        log(platform::fatal_error_line(failure));
         return;
     }
     if (*code != 0) {

@@ -1,10 +1,11 @@
 #include "signing/signing_run.hpp"
 
-#include "app/text_trim.hpp"
+#include "platform/fatal_error.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
 #include "platform/text_decode.hpp"
+#include "platform/text_trim.hpp"
 
 #include <exception>
 
@@ -51,7 +52,8 @@ std::uint32_t run_signtool(const std::vector<std::string>& argv, const std::stri
     for (const std::string* stream : {&run.out, &run.err}) {
         if (stream->empty())
             continue;
-        log(app::trim(platform::normalize_line_ends(platform::decode_strict(*stream, encoding))));
+        log(platform::trim(
+            platform::normalize_line_ends(platform::decode_strict(*stream, encoding))));
     }
     return run.exit_code;
 }
@@ -73,10 +75,8 @@ void sign_with_certificate(const std::string& exe, const std::string& signtool,
         log("Running signtool...");
         const std::uint32_t code = run_signtool(argv, encoding, log);
         log(code == 0 ? "\nSUCCESS: File signed successfully." : "\n" + failure_line(code));
-    } catch (const std::exception& e) {
-        log(std::string("FATAL ERROR: ") + e.what());
     } catch (...) {
-        log("FATAL ERROR: unknown error");
+        log(platform::fatal_error_line(std::current_exception()));
     }
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace vantrel::app {
+namespace vantrel::platform {
 
 /// `text` without the whitespace at its end.
 std::string trim_right(std::string_view text);
 /// `text` without the whitespace at both ends.
 std::string trim(std::string_view text);
 
-} // namespace vantrel::app
+} // namespace vantrel::platform

@@ -1,8 +1,8 @@
-#include "app/text_trim.hpp"
+#include "platform/text_trim.hpp"
 
 #include <array>
 
-namespace vantrel::app {
+namespace vantrel::platform {
 namespace {
 
 // UTF-8 encodings of the non-ASCII characters that Unicode counts as white space.
@@ -60,4 +60,4 @@ std::string trim(std::string_view text) {
     return trim_right(text.substr(start));
 }
 
-} // namespace vantrel::app
+} // namespace vantrel::platform
