@@ -1,3 +1,4 @@
+#include "app/host_config.hpp"
 #include "build/python_finder.hpp"
 #include "platform/search_path.hpp"
 #include "temp_tree.hpp"
@@ -71,10 +72,13 @@ TEST_F(PythonFinder, NothingFoundGivesEmpty) {
     EXPECT_EQ(find_python(s), "");
 }
 
-TEST(PythonSearchForHost, OnlyWindowsSearchesInstallFolders) {
-    EXPECT_EQ(python_search_for_host("Windows").patterns, WINDOWS_PYTHON_PATTERNS);
-    EXPECT_TRUE(python_search_for_host("Linux").patterns.empty());
-    EXPECT_TRUE(python_search_for_host("Darwin").patterns.empty());
+TEST(PythonSearch, TakesTheHostsPatternsAndThisMachineHasNone) {
+    const std::vector<std::string> patterns = {"/opt/python3*/bin/python3", "~/py/python"};
+    EXPECT_EQ(python_search(patterns).patterns, patterns);
+    const vantrel::app::HostConfig host = vantrel::app::HostConfig::current();
+    EXPECT_EQ(host.system, "Linux");
+    EXPECT_TRUE(host.python_patterns.empty());
+    EXPECT_TRUE(host.sdk_roots.empty());
 }
 
 /// PATH as the test leaves it, put back afterwards (set, empty or unset).
@@ -111,7 +115,7 @@ TEST_F(SearchPathVariable, UnsetPathMeansTheSystemDefaultButEmptyPathMeansNowher
     // The program's own search takes the system's default path, as execvp does.
     const std::string system_default = vantrel::platform::default_search_path();
     EXPECT_NE(system_default.find("/bin"), std::string::npos) << system_default;
-    EXPECT_EQ(python_search_for_host("Linux").path_value, system_default);
+    EXPECT_EQ(python_search({}).path_value, system_default);
     PythonSearch s = search();
     s.path_value = search_path_value(injected_default);
     EXPECT_EQ(find_python(s), python);

@@ -13,10 +13,13 @@ struct HostConfig {
     std::vector<std::string> python_patterns; ///< install-folder patterns searched after PATH
     std::vector<std::string> sdk_roots;       ///< folders searched for signtool
     std::string resource_dir;                 ///< where the four image files are
-    bool image_support = true;                ///< the image reader and resampler can be used
-    std::string text_encoding;                ///< the default text encoding of child output
+    /// Whether images may be resampled (tests turn it off); whether the resampler really works
+    /// is probed at the first image that needs it.
+    bool image_support = true;
+    std::string text_encoding; ///< the default text encoding of child output
 
-    /// The machine this process runs on.
+    /// The machine this process runs on. On Windows it searches the usual Python install folders
+    /// and the two Windows SDK roots; elsewhere neither.
     static HostConfig current();
 };
 

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> read_block(const Tk_PhotoImageBlock& block) {
     return rgba;
 }
 
-std::optional<std::string> load_scaled(tk::Interp& tcl, const std::string& path,
+std::optional<std::string> load_scaled(tk::Interp& tcl, bool can_resample, const std::string& path,
                                        int target_height) {
     // Tcl 8.6 reads a leading "~" as a home folder; the file we checked is the literal name.
     const std::string tcl_path = path.front() == '~' ? "./" + path : path;
@@ -68,6 +68,10 @@ std::optional<std::string> load_scaled(tk::Interp& tcl, const std::string& path,
     // Our own images are drawn at the size they are shown: reading them is all there is to do.
     if (size->width == block.width && size->height == block.height)
         return source.release();
+    // Only now is the resampler needed: a library that fails its probe cannot cost the images
+    // that need none.
+    if (!can_resample || !image_support_available())
+        return std::nullopt;
     auto pixels =
         resample_rgba(read_block(block), block.width, block.height, size->width, size->height);
     if (!pixels)
@@ -98,11 +102,11 @@ std::optional<std::string> load_scaled(tk::Interp& tcl, const std::string& path,
 
 std::optional<std::string> load_scaled_image(Tcl_Interp* interp, bool image_support,
                                              const std::string& path, int target_height) {
-    if (!interp || !image_support || !platform::is_regular_file(path))
+    if (!interp || !platform::is_regular_file(path))
         return std::nullopt;
     tk::Interp tcl(interp);
     try {
-        auto name = load_scaled(tcl, path, target_height);
+        auto name = load_scaled(tcl, image_support, path, target_height);
         if (!name)
             Tcl_ResetResult(interp);
         return name;

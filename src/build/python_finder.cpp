@@ -10,21 +10,13 @@
 
 namespace vantrel::build {
 
-const std::vector<std::string> WINDOWS_PYTHON_PATTERNS = {
-    "C:\\Python3*\\python.exe",
-    "C:\\Program Files\\Python3*\\python.exe",
-    "C:\\Program Files (x86)\\Python3*\\python.exe",
-    "~\\AppData\\Local\\Programs\\Python\\Python3*\\python.exe",
-};
-
-PythonSearch python_search_for_host(const std::string& host_system) {
+PythonSearch python_search(const std::vector<std::string>& patterns) {
     PythonSearch search;
     search.path_value = platform::search_path_value();
     search.path_separator = platform::path_list_separator();
     search.extensions = platform::executable_extensions();
     search.home = platform::home_folder();
-    if (host_system == "Windows")
-        search.patterns = WINDOWS_PYTHON_PATTERNS;
+    search.patterns = patterns;
     return search;
 }
 

@@ -15,12 +15,9 @@ struct PythonSearch {
     std::vector<std::string> patterns;   ///< wildcard patterns, tried in order
 };
 
-/// The install-folder patterns searched after the search path on Windows.
-extern const std::vector<std::string> WINDOWS_PYTHON_PATTERNS;
-
-/// The real search for this process, read now: the environment's search path and home folder,
-/// and the Windows patterns only when `host_system` is "Windows".
-PythonSearch python_search_for_host(const std::string& host_system);
+/// The real search for this process, read now: the environment's search path, its executable
+/// extensions and home folder, then `patterns` (the host's install folders, see HostConfig).
+PythonSearch python_search(const std::vector<std::string>& patterns);
 
 /// Every candidate in order: "python" then "python3" on the search path, then each pattern's
 /// matches in descending plain string order.

@@ -37,13 +37,16 @@ TEST_F(MainWindow, HeaderShowsTheLogoScaledToItsHeightAndTheSignature) {
               std::to_string(DND_IMAGE_MAX_HEIGHT));
 }
 
-TEST_F(MainWindow, WithoutImageSupportThereIsNoLogoButTheIconIsStillSet) {
+// The images are drawn at the size they are shown: without the resampler nothing is lost.
+TEST_F(MainWindow, WithoutTheResamplerTheImagesAndTheIconStillShow) {
     app::HostConfig host = host_config("Linux");
     host.image_support = false;
     CompilerApp& a = make_app(host);
-    EXPECT_FALSE(a.logo.has_value());
-    EXPECT_FALSE(a.dnd_image_ref.has_value());
-    EXPECT_EQ((*tk)("winfo", "exists", ".logo").str(), "0");
+    ASSERT_TRUE(a.logo.has_value());
+    EXPECT_EQ((*tk)("image", "height", *a.logo).str(), std::to_string(LOGO_MAX_HEIGHT));
+    ASSERT_TRUE(a.dnd_image_ref.has_value());
+    EXPECT_EQ((*tk)("image", "height", *a.dnd_image_ref).str(),
+              std::to_string(DND_IMAGE_MAX_HEIGHT));
     ASSERT_TRUE(a.window_icon.has_value()) << "the icon does not need the resampler";
     EXPECT_EQ((*tk)("image", "width", *a.window_icon).str(), "256");
 }

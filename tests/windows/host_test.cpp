@@ -1,5 +1,6 @@
 // Host facts, search-path lookup and wildcard paths on Windows.
 
+#include "app/host_config.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,23 @@ TEST(Host, DescribesWindows) {
     ASSERT_GT(n, 0u);
     EXPECT_EQ(home_folder(), narrow(std::wstring(profile, n)));
     EXPECT_TRUE(is_directory(home_folder()));
+}
+
+// Written out, not taken from the program: a typo in a folder or the two roots swapped must fail.
+TEST(Host, TheProgramsHostIsWindowsWithItsSdkRootsAndPythonFolders) {
+    const vantrel::app::HostConfig host = vantrel::app::HostConfig::current();
+    EXPECT_EQ(host.system, "Windows");
+    EXPECT_TRUE(host.is_64bit);
+    EXPECT_EQ(host.sdk_roots,
+              (std::vector<std::string>{"C:\\Program Files (x86)\\Windows Kits\\10\\bin",
+                                        "C:\\Program Files\\Windows Kits\\10\\bin"}));
+    EXPECT_EQ(host.python_patterns,
+              (std::vector<std::string>{
+                  "C:\\Python3*\\python.exe", "C:\\Program Files\\Python3*\\python.exe",
+                  "C:\\Program Files (x86)\\Python3*\\python.exe",
+                  "~\\AppData\\Local\\Programs\\Python\\Python3*\\python.exe"}));
+    EXPECT_EQ(host.text_encoding, "cp1252"); // the prefix's ANSI code page
+    EXPECT_EQ(host.resource_dir, executable_folder()) << "the images live beside the program";
 }
 
 TEST(Host, ReadsExecutableExtensionsFromPathextInLowerCase) {

@@ -1,6 +1,7 @@
 // Python discovery against real Windows paths on drive C: of the wine prefix. The fixture
 // lays out the interpreters (and one impostor folder) and removes them afterwards.
 
+#include "app/host_config.hpp"
 #include "build/python_finder.hpp"
 
 #include "support.hpp"
@@ -10,7 +11,7 @@
 using namespace vantrel::platform;
 using vantrel::build::find_python;
 using vantrel::build::python_candidates;
-using vantrel::build::python_search_for_host;
+using vantrel::build::python_search;
 using vantrel::testing_windows::make_file;
 using vantrel::testing_windows::ScratchFolder;
 
@@ -53,7 +54,7 @@ class PythonOnDriveC : public testing::Test {
 } // namespace
 
 TEST_F(PythonOnDriveC, ListsEachPatternsMatchesInDescendingStringOrder) {
-    auto search = python_search_for_host("Windows");
+    auto search = python_search(vantrel::app::HostConfig::current().python_patterns);
     // Plain string order: "Python39" sorts after "Python313", so it comes first.
     EXPECT_EQ(python_candidates(search),
               (std::vector<std::string>{
@@ -63,7 +64,7 @@ TEST_F(PythonOnDriveC, ListsEachPatternsMatchesInDescendingStringOrder) {
 }
 
 TEST_F(PythonOnDriveC, TakesTheFirstExistingRegularFile) {
-    auto search = python_search_for_host("Windows");
+    auto search = python_search(vantrel::app::HostConfig::current().python_patterns);
     // Remove the winner each time: the folder C:\Python313\python.exe never wins.
     for (const std::string& expected : interpreters()) {
         EXPECT_EQ(find_python(search), expected);
@@ -76,7 +77,7 @@ TEST_F(PythonOnDriveC, PrefersPythonOnThePathThenPython3ThenThePatterns) {
     ScratchFolder first, second;
     make_file(first.at("python3.exe"));
     make_file(second.at("python.exe"));
-    auto search = python_search_for_host("Windows");
+    auto search = python_search(vantrel::app::HostConfig::current().python_patterns);
     search.path_value = first.path() + ";" + second.path() + ";" + search.path_value;
 
     std::vector<std::string> candidates = python_candidates(search);

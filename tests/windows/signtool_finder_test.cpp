@@ -3,6 +3,8 @@
 
 #include "signing/signtool_finder.hpp"
 
+#include "app/host_config.hpp"
+
 #include "platform/file_link.hpp"
 #include "support.hpp"
 
@@ -26,7 +28,8 @@ namespace {
 
 const std::string KITS_X86 = "C:\\Program Files (x86)\\Windows Kits";
 const std::string KITS = "C:\\Program Files\\Windows Kits";
-const std::vector<std::string> SDK_ROOTS = {KITS_X86 + "\\10\\bin", KITS + "\\10\\bin"};
+// The program's own roots: their spelling is checked in the host tests.
+const std::vector<std::string> SDK_ROOTS = vantrel::app::HostConfig::current().sdk_roots;
 
 /// Makes the empty folder `junction` a mount point (junction) leading to `target`, as
 /// `mklink /J` does: FSCTL_SET_REPARSE_POINT with a mount-point reparse buffer. Returns
