@@ -2,6 +2,7 @@
 // given, prints and exits as told, or signs for real through osslsigncode.
 
 #include "fake_signtool.hpp"
+#include "log_lines.hpp"
 
 #include "app/startup.hpp"
 #include "signing/self_signed_certificate.hpp"
@@ -30,13 +31,7 @@ namespace {
 struct Lines {
     std::vector<std::string> lines;
     Log log() {
-        return [this](const std::string& text) {
-            std::size_t start = 0;
-            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
-                 start = end + 1)
-                lines.push_back(text.substr(start, end - start));
-            lines.push_back(text.substr(start));
-        };
+        return [this](const std::string& text) { vantrel::testing::append_log_lines(lines, text); };
     }
     bool mention(const std::string& secret) const {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {

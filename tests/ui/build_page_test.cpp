@@ -1,10 +1,9 @@
 // The build page: the script input and whole builds against the stand-in PyInstaller.
 
+#include "../fake_python.hpp"
+#include "../log_lines.hpp"
 #include "app/theme.hpp"
-#include "fake_python.hpp"
 #include "tk_fixture.hpp"
-
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@ namespace fs = std::filesystem;
 using namespace vantrel;
 using namespace vantrel::app;
 using vantrel::testing::FakePython;
+using vantrel::testing::log_lines_of;
 using vantrel::testing::TkTest;
 
 namespace {
@@ -27,18 +27,6 @@ fs::path make_script(const fs::path& folder, const std::string& name) {
     return script;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return lines;
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 class BuildPage : public TkTest {
@@ -46,7 +34,7 @@ class BuildPage : public TkTest {
     double progress() { return std::stod(tk->get_var(compiler->progress_var).str()); }
     std::string progress_text() { return cget(compiler->progress_label, "-text"); }
     bool log_has(const std::string& line) {
-        const auto lines = lines_of(log_text(compiler->log));
+        const auto lines = log_lines_of(log_text(compiler->log));
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     void compile_and_wait() {
@@ -67,7 +55,7 @@ TEST_F(BuildPage, DropsAcceptPythonFilesOnEveryPartOfTheZone) {
     drop(".script_zone", {"/tmp/notes.txt"});
     drop(".script_zone_path", {"/tmp/a folder"});
     EXPECT_EQ(a._current_script_path, path);
-    EXPECT_EQ(lines_of(log_text(a.log)).size(), 2u) << "ignored drops write nothing";
+    EXPECT_EQ(log_lines_of(log_text(a.log)).size(), 2u) << "ignored drops write nothing";
 
     drop(".script_zone_path", {"/tmp/readme.md", "/tmp/second.py", "/tmp/third.py"});
     EXPECT_EQ(a._current_script_path, "/tmp/second.py");
@@ -106,7 +94,7 @@ TEST_F(BuildPage, ClearShowsTheHintAgainAndALaterBuildRefuses) {
     (*tk)(a.progress_label, "configure", "-text", "untouched");
     tk->set_var(a.progress_var, 42.0);
     compile_and_wait();
-    EXPECT_EQ(lines_of(log_text(a.log)).back(), "ERROR: Invalid Python script.");
+    EXPECT_EQ(log_lines_of(log_text(a.log)).back(), "ERROR: Invalid Python script.");
     EXPECT_EQ(progress(), 42.0);
     EXPECT_EQ(progress_text(), "untouched");
 }
@@ -124,7 +112,7 @@ TEST_F(BuildPage, CancellingBrowseKeepsTheScript) {
     a.select_script();
     EXPECT_EQ(a._current_script_path, "/tmp/keep.py");
     EXPECT_EQ(cget(a.script_path_label, "-text"), "/tmp/keep.py");
-    EXPECT_EQ(lines_of(log_text(a.log)).size(), 2u);
+    EXPECT_EQ(log_lines_of(log_text(a.log)).size(), 2u);
 }
 
 TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
@@ -156,7 +144,7 @@ TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
         "SUCCESS: Binary created!",
         "Check: " + (script.parent_path() / "dist").string(),
     };
-    EXPECT_EQ(lines_of(log_text(a.log)), expected);
+    EXPECT_EQ(log_lines_of(log_text(a.log)), expected);
     EXPECT_EQ(progress(), 100.0);
     EXPECT_EQ(progress_text(), "Complete!");
     EXPECT_EQ(fake.cwd(), script.parent_path().string());
@@ -165,29 +153,6 @@ TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
                                            "--windowed",       script.string()};
     EXPECT_EQ(fake.argv(), argv);
     EXPECT_EQ(a._last_compiled_exe, "") << "only Windows hands the result on";
-}
-
-TEST_F(BuildPage, RealTranscriptReachesTheStagesOfAOneFileBuild) {
-    FakePython fake;
-    const char* source = std::getenv("VANTREL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    fake.transcript_file(fs::path(source) / "tests/fixtures/pyinstaller-6.11-onefile-linux-ok.log");
-    const fs::path script = make_script(fake.root() / "project", "hello.py");
-    CompilerApp& a = make_app("Linux");
-    a._set_script_path(script.string());
-    // Watch the bar: each value the UI thread sees, in order.
-    std::vector<double> seen;
-    tk->call({"trace", "add", "variable", a.progress_var, "write",
-              tk->command([&] { seen.push_back(progress()); })});
-    compile_and_wait();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), 5.0);
-    EXPECT_EQ(seen.back(), 100.0);
-    // Stages are matched as they come, so the bar may move back.
-    EXPECT_NE(std::find(seen.begin(), seen.end(), 65.0), seen.end());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), 30.0), seen.end());
-    EXPECT_TRUE(log_has("7263 INFO: Copying bootloader EXE to /home/user/project/dist/hello"));
-    EXPECT_TRUE(log_has("['/home/user/project',"));
 }
 
 TEST_F(BuildPage, OutputIsShownWhileTheChildRuns) {
@@ -205,62 +170,12 @@ TEST_F(BuildPage, OutputIsShownWhileTheChildRuns) {
 
     // A second press while the first build runs is refused.
     a.compile_thread();
-    EXPECT_EQ(lines_of(log_text(a.log)).back(), "ERROR: A build is already running.");
+    EXPECT_EQ(log_lines_of(log_text(a.log)).back(), "ERROR: A build is already running.");
 
     fake.release();
     ASSERT_TRUE(wait_for_build());
     EXPECT_TRUE(log_has("after release"));
     EXPECT_TRUE(log_has("SUCCESS: Binary created!"));
-}
-
-TEST_F(BuildPage, FailedBuildResetsTheBarAndSaysSo) {
-    FakePython fake;
-    const char* source = std::getenv("VANTREL_SOURCE_DIR");
-    fake.transcript_file(fs::path(source) /
-                         "tests/fixtures/pyinstaller-6.11-onefile-linux-syntax-error.log");
-    fake.exit_code(1);
-    const fs::path script = make_script(fake.root(), "broken.py");
-    CompilerApp& a = make_app();
-    a._set_script_path(script.string());
-    compile_and_wait();
-    const auto lines = lines_of(log_text(a.log));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "");
-    EXPECT_EQ(lines.back(), "Compilation failed.");
-    EXPECT_EQ(progress(), 0.0);
-    EXPECT_EQ(progress_text(), "Compilation failed.");
-}
-
-TEST_F(BuildPage, InvalidBytesEndTheRunAsFatalAndLeaveNoChildBehind) {
-    FakePython fake;
-    fake.transcript("4733 INFO: Building PKG\nbad \xff\xfe bytes\n", "never shown\n");
-    fake.hold(); // the child would keep running without us
-    const fs::path script = make_script(fake.root(), "bad.py");
-    CompilerApp& a = make_app();
-    a._set_script_path(script.string());
-    compile_and_wait();
-    const auto lines = lines_of(log_text(a.log));
-    EXPECT_EQ(lines.back().rfind("FATAL ERROR: ", 0), 0u) << lines.back();
-    EXPECT_FALSE(log_has("never shown"));
-    EXPECT_EQ(progress(), 0.0);
-    EXPECT_EQ(progress_text(), "");
-    // The child was stopped and reaped: no process of ours is left, zombie or not.
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
-}
-
-TEST_F(BuildPage, MissingInterpreterIsReported) {
-    FakePython fake;
-    fs::remove(fake.python_path());
-    const fs::path script = make_script(fake.root(), "app.py");
-    ::setenv("PATH", (fake.root() / "bin").c_str(), 1);
-    CompilerApp& a = make_app();
-    a._set_script_path(script.string());
-    compile_and_wait();
-    const auto lines = lines_of(log_text(a.log));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "ERROR: Could not locate a Python interpreter.");
-    EXPECT_EQ(lines.back(), "Make sure Python is installed and on your PATH.");
 }
 
 TEST_F(BuildPage, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExecutable) {
@@ -288,7 +203,7 @@ TEST_F(BuildPage, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExe
         pump();
         EXPECT_EQ(a._last_compiled_exe,
                   c.hands_over ? (script.parent_path() / "dist" / "my.tool.exe").string() : "");
-        const auto lines = lines_of(log_text(a.log));
+        const auto lines = log_lines_of(log_text(a.log));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[lines.size() - 3], "");
         EXPECT_EQ(lines[lines.size() - 2], c.success);
@@ -311,7 +226,7 @@ TEST_F(BuildPage, AWorkerThatCannotStartIsReportedAndTheNextCompileRuns) {
     };
     a.compile_thread();
     EXPECT_FALSE(a.build_running());
-    EXPECT_EQ(lines_of(log_text(a.log)).back(), "FATAL ERROR: " + refusal);
+    EXPECT_EQ(log_lines_of(log_text(a.log)).back(), "FATAL ERROR: " + refusal);
 
     a.start_worker = real_start;
     compile_and_wait();
@@ -334,8 +249,8 @@ TEST_F(BuildPage, ANulInALineKeepsTheRestOfTheLineAndTheNextLineApartInBothLogs)
     a._seal_log(std::string("seal\0one", 8));
     std::thread([&a] { a._seal_log(std::string("seal\0two", 8)); }).join();
     a._seal_log("three"); // at once, before the posted line
-    ASSERT_TRUE(pump_until([&] { return lines_of(log_text(a.seal_log)).back() != "three"; }));
-    const auto seal_lines = lines_of(log_text(a.seal_log));
+    ASSERT_TRUE(pump_until([&] { return log_lines_of(log_text(a.seal_log)).back() != "three"; }));
+    const auto seal_lines = log_lines_of(log_text(a.seal_log));
     EXPECT_EQ(std::vector<std::string>(seal_lines.end() - 3, seal_lines.end()),
               (std::vector<std::string>{std::string("seal\0one", 8), "three",
                                         std::string("seal\0two", 8)}));

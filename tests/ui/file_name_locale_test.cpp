@@ -3,8 +3,8 @@
 // process started in that locale; the dialog is answered by choosing the name as it lists it.
 
 #include "../compiled_locale.hpp"
+#include "../fake_python.hpp"
 #include "../fake_signtool.hpp"
-#include "fake_python.hpp"
 #include "signing/signing_run.hpp"
 #include "tk_fixture.hpp"
 #include "widgets/placeholder_entry.hpp"

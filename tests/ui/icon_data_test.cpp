@@ -1,9 +1,9 @@
 // The icon and data-file rows: Tk's own file dialogs answered from inside their wait, the data
 // list, and what the stand-in PyInstaller receives.
 
+#include "../fake_python.hpp"
 #include "../temp_tree.hpp"
 #include "app/theme.hpp"
-#include "fake_python.hpp"
 #include "tk_fixture.hpp"
 #include "widgets/placeholder_entry.hpp"
 

@@ -3,9 +3,9 @@
 
 #include "tk_fixture.hpp" // first: it brings the POSIX declarations fake_python.hpp uses
 
+#include "../fake_python.hpp"
 #include "../temp_tree.hpp"
 #include "app/theme.hpp"
-#include "fake_python.hpp"
 #include "real_drag.hpp"
 #include "widgets/placeholder_entry.hpp"
 

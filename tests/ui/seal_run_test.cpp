@@ -4,6 +4,7 @@
 #include "tk_fixture.hpp" // first: it brings the POSIX declarations the helpers use
 
 #include "../fake_signtool.hpp"
+#include "../log_lines.hpp"
 #include "app/theme.hpp"
 #include "signing/signing_run.hpp"
 #include "widgets/placeholder_entry.hpp"
@@ -76,13 +77,7 @@ class SealRun : public TkTest {
     }
 
     std::vector<std::string> log_lines(CompilerApp& a) {
-        std::vector<std::string> lines;
-        std::string text = log_text(a.seal_log);
-        std::size_t start = 0;
-        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(text.substr(start, end - start));
-        lines.push_back(text.substr(start));
-        return lines;
+        return vantrel::testing::log_lines_of(log_text(a.seal_log));
     }
 };
 

@@ -2,6 +2,7 @@
 // A stand-in signtool.exe (helpers/fake_signtool.cpp) told what to print and how to exit, and a
 // certificate run against it with its log lines collected.
 
+#include "../log_lines.hpp"
 #include "../recorded_args.hpp"
 #include "platform/text_decode.hpp"
 #include "signing/signing_run.hpp"
@@ -52,13 +53,8 @@ struct SigntoolRun {
     void sign(const std::string& exe, const std::string& cert, const std::string& password) {
         signing::sign_with_certificate(
             exe, helper("fake_signtool"), {exe, signing::MODE_CERTIFICATE, cert, password, ""},
-            platform::default_text_encoding(), [this](const std::string& text) {
-                std::size_t start = 0;
-                for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
-                     start = end + 1)
-                    lines.push_back(text.substr(start, end - start));
-                lines.push_back(text.substr(start));
-            });
+            platform::default_text_encoding(),
+            [this](const std::string& text) { vantrel::testing::append_log_lines(lines, text); });
     }
     std::vector<std::string> argv() const {
         return split_recorded_args(read_file(folder.at("record\\argv")));

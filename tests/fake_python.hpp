@@ -2,8 +2,8 @@
 // A stand-in PyInstaller: an executable `python` first on PATH (tests/fixtures/fake_python.sh)
 // that records its arguments and working folder, replays a transcript and exits as told.
 
-#include "../recorded_args.hpp"
-#include "../temp_tree.hpp"
+#include "recorded_args.hpp"
+#include "temp_tree.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,40 @@
+#pragma once
+// The build run without the window: PyInstaller as a child process in the script's folder,
+// every output line reported as it comes, the bar moved by the stages it names. Everything
+// reports through callbacks, so the same code runs in the program, in the unit tests and on
+// Windows.
+
+#include "build/build_request.hpp"
+
+#include <functional>
+#include <string>
+
+namespace vantrel::build {
+
+/// What a build needs to know of the machine.
+struct BuildHost {
+    std::string system;                       ///< "Windows", "Darwin", "Linux" or another
+    std::string text_encoding;                ///< the child's output is decoded from this
+    std::function<std::string()> find_python; ///< the interpreter, "" when none; asked per build
+    /// A file name's bytes as text for the log (the window's file names may be in the locale's
+    /// charset); the bytes unchanged when empty.
+    std::function<std::string(const std::string&)> display_path = {};
+};
+
+/// Where a build reports. Each callback is called on the build worker, in the order the run
+/// issues them; none may throw.
+struct BuildReport {
+    std::function<void(const std::string&)> log;                  ///< one log line
+    std::function<void(double, const std::string&)> set_progress; ///< percent and label
+    std::function<void()> reset_progress;                         ///< bar to 0, label empty
+    /// The executable a successful build produced on a host that makes Windows programs.
+    std::function<void(const std::string&)> produced_exe;
+};
+
+/// One build: checks the script, finds the interpreter, runs PyInstaller through it in the
+/// script's folder, reports every line and the outcome. Throws nothing: an unexpected failure
+/// ends in "FATAL ERROR: {e}" with the bar reset, and a child still running then is killed and
+/// reaped.
+void run_build(const BuildRequest& request, const BuildHost& host, const BuildReport& report);
+
+} // namespace vantrel::build

@@ -1,0 +1,251 @@
+// The build run without a window, against the stand-in PyInstaller: what it logs, how it moves
+// the bar and what it hands on, in the order it reports them.
+
+#include "build/build_run.hpp"
+
+#include "build/python_finder.hpp"
+#include "fake_python.hpp"
+#include "log_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vantrel::build;
+using vantrel::testing::FakePython;
+
+namespace {
+
+fs::path make_script(const fs::path& folder, const std::string& name) {
+    fs::create_directories(folder);
+    const fs::path script = folder / name;
+    std::ofstream(script) << "print('hello')\n";
+    return script;
+}
+
+/// Everything a run reported, in order: "log:<line>", "progress:<percent>:<label>", "reset",
+/// "exe:<path>".
+struct Recorder {
+    std::vector<std::string> events;
+    std::vector<std::string> lines;
+
+    BuildReport report() {
+        return {[this](const std::string& text) {
+                    vantrel::testing::append_log_lines(lines, text);
+                    events.push_back("log:" + text);
+                },
+                [this](double percent, const std::string& label) {
+                    events.push_back("progress:" + std::to_string(static_cast<int>(percent)) + ":" +
+                                     label);
+                },
+                [this] { events.push_back("reset"); },
+                [this](const std::string& exe) { events.push_back("exe:" + exe); }};
+    }
+    std::vector<int> percents() const {
+        std::vector<int> values;
+        for (const std::string& e : events)
+            if (e.rfind("progress:", 0) == 0)
+                values.push_back(std::stoi(e.substr(9)));
+        return values;
+    }
+    bool has_line(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+/// The host as the program builds it, with the interpreter looked up on PATH as it is now.
+BuildHost host(const std::string& system = "Linux") {
+    return {system, "UTF-8", [] { return find_python(python_search({})); }};
+}
+
+std::string fixture(const std::string& name) {
+    const char* source = std::getenv("VANTREL_SOURCE_DIR");
+    return (fs::path(source ? source : ".") / "tests/fixtures" / name).string();
+}
+
+} // namespace
+
+TEST(BuildRun, LogsEveryLineMovesTheBarAsStagesComeAndEndsWithSuccess) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root() / "proj é", "hello.py");
+    fake.transcript("100 INFO: PyInstaller: 6.11.0\n"
+                    "406 INFO: Analyzing base_library.zip ...\r\n"
+                    "\n"
+                    "4733 INFO: Building PKG (CArchive) hello.pkg   \r"
+                    "7263 INFO: BUILDING EXE from EXE-00.toc  caf\xC3\xA9\n"
+                    "7300 INFO: Build complete! no newline at end");
+    fake.dist_file("hello");
+    Recorder r;
+    run_build({script.string(), "", {}}, host(), r.report());
+
+    const std::string dist = (script.parent_path() / "dist").string();
+    const std::vector<std::string> expected = {
+        "log:\n--- Starting Compilation ---",
+        "log:Running PyInstaller...",
+        "progress:5:Starting compilation...",
+        "log:100 INFO: PyInstaller: 6.11.0",
+        "log:406 INFO: Analyzing base_library.zip ...",
+        "progress:65:Analyzing dependencies...",
+        "log:",
+        "log:4733 INFO: Building PKG (CArchive) hello.pkg",
+        "progress:15:Building package...",
+        "log:7263 INFO: BUILDING EXE from EXE-00.toc  caf\xC3\xA9",
+        "progress:30:Building EXE...",
+        "log:7300 INFO: Build complete! no newline at end",
+        "progress:100:Complete!",
+        "log:\nSUCCESS: Binary created!",
+        "log:Check: " + dist,
+    };
+    EXPECT_EQ(r.events, expected);
+    EXPECT_EQ(fake.cwd(), script.parent_path().string());
+    EXPECT_EQ(fake.argv(),
+              (std::vector<std::string>{fake.python_path(), "-m", "PyInstaller", "--onefile",
+                                        "--clean", "--noconfirm", "--windowed", script.string()}));
+}
+
+TEST(BuildRun, ARealTranscriptReachesTheStagesOfAOneFileBuild) {
+    FakePython fake;
+    fake.transcript_file(fixture("pyinstaller-6.11-onefile-linux-ok.log"));
+    const fs::path script = make_script(fake.root() / "project", "hello.py");
+    Recorder r;
+    run_build({script.string(), "", {}}, host(), r.report());
+    const std::vector<int> seen = r.percents();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 5);
+    EXPECT_EQ(seen.back(), 100);
+    // Stages are matched as they come, so the bar may move back.
+    const auto at = [&](int value) { return std::find(seen.begin(), seen.end(), value); };
+    ASSERT_NE(at(65), seen.end());
+    ASSERT_NE(at(30), seen.end());
+    EXPECT_LT(at(65), at(30));
+    EXPECT_TRUE(r.has_line("7263 INFO: Copying bootloader EXE to /home/user/project/dist/hello"));
+}
+
+// The host decides the success line, and only a host that makes Windows programs hands one on,
+// before its success line.
+TEST(BuildRun, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExecutable) {
+    struct Case {
+        const char* host;
+        const char* success;
+        bool hands_over;
+    };
+    for (const Case& c : {Case{"Linux", "SUCCESS: Binary created!", false},
+                          Case{"Darwin", "SUCCESS: .app bundle created!", false},
+                          Case{"Windows", "SUCCESS: EXE Created", true},
+                          Case{"FreeBSD", "SUCCESS: EXE Created", true}}) {
+        SCOPED_TRACE(c.host);
+        FakePython fake;
+        const fs::path script = make_script(fake.root() / "src", "my.tool.py");
+        Recorder r;
+        run_build({script.string(), "", {}}, host(c.host), r.report());
+        const std::string dist = (script.parent_path() / "dist").string();
+        std::vector<std::string> tail = {"progress:100:Complete!"};
+        if (c.hands_over)
+            tail.push_back("exe:" + dist + "/my.tool.exe");
+        tail.push_back(std::string("log:\n") + c.success);
+        tail.push_back("log:Check: " + dist);
+        ASSERT_GE(r.events.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(r.events.end() - tail.size(), r.events.end()), tail);
+    }
+}
+
+TEST(BuildRun, AFailedBuildSetsTheBarToZeroAndSaysSo) {
+    FakePython fake;
+    fake.transcript_file(fixture("pyinstaller-6.11-onefile-linux-syntax-error.log"));
+    fake.exit_code(1);
+    const fs::path script = make_script(fake.root(), "broken.py");
+    Recorder r;
+    run_build({script.string(), "", {}}, host(), r.report());
+    ASSERT_GE(r.events.size(), 2u);
+    EXPECT_EQ(r.events[r.events.size() - 2], "progress:0:Compilation failed.");
+    EXPECT_EQ(r.events.back(), "log:\nCompilation failed.");
+}
+
+TEST(BuildRun, InvalidBytesEndTheRunAsFatalAndLeaveNoChildBehind) {
+    FakePython fake;
+    fake.transcript("4733 INFO: Building PKG\nbad \xff\xfe bytes\n", "never shown\n");
+    fake.hold(); // the child would keep running without us
+    const fs::path script = make_script(fake.root(), "bad.py");
+    Recorder r;
+    run_build({script.string(), "", {}}, host(), r.report());
+    ASSERT_GE(r.events.size(), 2u);
+    EXPECT_EQ(r.events[r.events.size() - 2], "reset");
+    EXPECT_EQ(r.events.back().rfind("log:FATAL ERROR: ", 0), 0u) << r.events.back();
+    EXPECT_FALSE(r.has_line("never shown"));
+    // The child was stopped and reaped: no process of ours is left, zombie or not.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// Refusals come before anything runs: no banner, the bar untouched.
+TEST(BuildRun, RefusesAMissingScriptOrInterpreterWithoutTouchingTheBar) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root(), "app.py");
+    int lookups = 0;
+    const BuildHost no_python{"Linux", "UTF-8", [&] {
+                                  ++lookups;
+                                  return std::string();
+                              }};
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> events;
+    };
+    for (const Case& c :
+         {Case{"no script", "", {"log:ERROR: Invalid Python script."}},
+          Case{"gone", (fake.root() / "gone.py").string(), {"log:ERROR: Invalid Python script."}},
+          Case{"no interpreter",
+               script.string(),
+               {"log:ERROR: Could not locate a Python interpreter.",
+                "log:Make sure Python is installed and on your PATH."}}}) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        run_build({c.script, "", {}}, no_python, r.report());
+        EXPECT_EQ(r.events, c.events);
+    }
+    EXPECT_EQ(lookups, 1) << "the interpreter is looked for only for a script that exists";
+}
+
+TEST(BuildRun, AnInterpreterThatCannotBeStartedIsFatalWithTheBarReset) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root(), "app.py");
+    const std::string vanished = (fake.root() / "bin/python-gone").string();
+    Recorder r;
+    run_build({script.string(), "", {}}, {"Linux", "UTF-8", [&] { return vanished; }}, r.report());
+    ASSERT_GE(r.events.size(), 2u);
+    EXPECT_EQ(r.events[r.events.size() - 2], "reset");
+    EXPECT_EQ(r.events.back().rfind("log:FATAL ERROR: ", 0), 0u) << r.events.back();
+}
+
+// The child's output is decoded from the host's encoding, not assumed to be UTF-8.
+TEST(BuildRun, DecodesTheOutputFromTheHostsEncoding) {
+    FakePython fake;
+    fake.transcript("caf\xE9 \xA4\n");
+    const fs::path script = make_script(fake.root(), "app.py");
+    Recorder r;
+    run_build({script.string(), "", {}},
+              {"Linux", "ISO-8859-15", [] { return find_python(python_search({})); }}, r.report());
+    EXPECT_TRUE(r.has_line("caf\xC3\xA9 \xE2\x82\xAC")) << "é and the euro sign";
+}
+
+// A relative interpreter is made absolute before the child starts in the script's folder.
+TEST(BuildRun, ARelativeInterpreterStillRunsFromTheScriptsFolder) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root() / "elsewhere", "app.py");
+    const fs::path saved = fs::current_path();
+    fs::current_path(fake.root());
+    Recorder r;
+    run_build({script.string(), "", {}},
+              {"Linux", "UTF-8", [] { return std::string("bin/python"); }}, r.report());
+    fs::current_path(saved);
+    EXPECT_EQ(fake.argv().at(0), fake.python_path());
+    EXPECT_TRUE(r.has_line("SUCCESS: Binary created!"));
+}
