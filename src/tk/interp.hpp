@@ -1,5 +1,6 @@
 #pragma once
-// The only door to Tcl/Tk: calls as argument vectors, C++ callables as Tcl commands.
+// The door to Tcl/Tk for every widget call: calls as argument vectors, C++ callables as Tcl
+// commands. Start-up, the UI queue and the photo images use the C API directly.
 
 #include "tk/obj.hpp"
 

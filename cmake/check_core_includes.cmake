@@ -1,0 +1,44 @@
+# Fails when a core file (cmake/sources.cmake) includes Tcl/Tk or a header that is not core:
+# the core builds for Windows and the fuzzers without the window, and stays testable without a
+# display. Run as `cmake -P cmake/check_core_includes.cmake` (a test of `make test`).
+
+cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
+
+# The core's headers: every platform header, the header beside each core source (a _posix or
+# _win32 source shares its concept's header), and the header-only ones listed.
+file(GLOB _core_headers ${VANTREL_SOURCE_ROOT}/platform/*.hpp)
+list(APPEND _core_headers ${VANTREL_CORE_HEADERS})
+set(_core_files ${VANTREL_CORE_SOURCES} ${VANTREL_CORE_PIXMAN_SOURCES}
+                ${VANTREL_CORE_CRYPTO_SOURCES})
+foreach(_source ${_core_files})
+  string(REGEX REPLACE "(_posix|_win32)?\\.cpp$" ".hpp" _header ${_source})
+  if(EXISTS ${_header})
+    list(APPEND _core_headers ${_header})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _core_headers)
+list(APPEND _core_files ${_core_headers})
+
+set(_faults)
+foreach(_file ${_core_files})
+  file(RELATIVE_PATH _name ${VANTREL_SOURCE_ROOT} ${_file})
+  file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(_line ${_includes})
+    if(_line MATCHES "[<\"](tcl|tk|tkDecls|tkPlatDecls|tclDecls|tkInt|tclInt)\\.h[>\"]")
+      list(APPEND _faults "${_name}: ${_line} (the core knows nothing of Tcl/Tk)")
+    elseif(_line MATCHES "\"([^\"]+)\"")
+      set(_included ${VANTREL_SOURCE_ROOT}/${CMAKE_MATCH_1})
+      if(NOT _included IN_LIST _core_headers)
+        list(APPEND _faults "${_name}: ${_line} (not a core header)")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(_faults)
+  list(JOIN _faults "\n  " _text)
+  message(FATAL_ERROR "core files that reach beyond the core:\n  ${_text}")
+endif()
+list(LENGTH _core_files _count)
+message(STATUS "${_count} core files include only core headers")
