@@ -12,7 +12,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots clean
+        screenshots format-check clean
 
 all: build
 
@@ -98,6 +98,10 @@ package: build
 
 screenshots: deps build
 	scripts/screenshots $(OUT)
+
+# The tree stays as clang-format (.clang-format) writes it; CI fails on any difference.
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' '*.c')
 
 clean:
 	rm -rf $(OUT)

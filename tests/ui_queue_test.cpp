@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -140,4 +141,19 @@ TEST_F(UiQueueTest, AWakeUpForAQueueAlreadyGoneDoesNothing) {
     } // the wake-up event is still queued in the loop
     run_ready_events();
     EXPECT_EQ(ran, 0);
+}
+
+// A task that throws is a fault of ours: it is told on stderr, and the tasks after it still run.
+TEST_F(UiQueueTest, ATaskThatThrowsIsReportedOnStderrAndTheNextTaskRuns) {
+    auto queue = UiQueue::create();
+    std::vector<int> ran;
+    queue->post([] { throw std::runtime_error("the log pane is gone"); });
+    queue->post([] { throw 42; });
+    queue->post([&ran] { ran.push_back(1); });
+    ::testing::internal::CaptureStderr();
+    const bool done = run_loop_until([&] { return ran.size() == 1; });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(said, "vantrel: a task on the UI thread failed: the log pane is gone\n"
+                    "vantrel: a task on the UI thread failed: unknown error\n");
 }

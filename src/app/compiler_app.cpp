@@ -119,9 +119,12 @@ void set_hover_colours(tk::Interp& tk, const std::string& button, const char* ba
 }
 } // namespace
 
+std::string CompilerApp::button_path(const std::string& parent, const char* kind) {
+    return (parent == "." ? "" : parent) + "." + kind + std::to_string(++buttons_made_);
+}
+
 std::string CompilerApp::_make_clear_btn(const std::string& parent, std::function<void()> command) {
-    static int counter = 0;
-    const std::string path = (parent == "." ? "" : parent) + ".clear" + std::to_string(++counter);
+    const std::string path = button_path(parent, "clear");
     tk("button", path, "-text", "Clear", "-background", CLEAR_BUTTON_COLOR, "-foreground",
        CLEAR_BUTTON_TEXT_COLOR, "-font", FONT_BUTTON, "-borderwidth", 0, "-relief", "flat",
        "-highlightthickness", 0, "-padx", 6, "-command", tk.command(std::move(command)));
@@ -136,8 +139,7 @@ std::string CompilerApp::_make_clear_btn(const std::string& parent, std::functio
 
 std::string CompilerApp::_make_secondary_btn(const std::string& parent, const std::string& text,
                                              std::function<void()> command) {
-    static int counter = 0;
-    const std::string path = (parent == "." ? "" : parent) + ".action" + std::to_string(++counter);
+    const std::string path = button_path(parent, "action");
     tk("button", path, "-text", text, "-background", BUTTON_COLOR, "-foreground", BUTTON_TEXT_COLOR,
        "-font", FONT_BUTTON, "-borderwidth", 0, "-relief", "flat", "-highlightthickness", 0,
        "-command", tk.command(std::move(command)));
@@ -148,8 +150,7 @@ std::string CompilerApp::_make_secondary_btn(const std::string& parent, const st
 
 std::string CompilerApp::_make_primary_btn(const std::string& parent, const std::string& text,
                                            std::function<void()> command) {
-    static int counter = 0;
-    const std::string path = (parent == "." ? "" : parent) + ".primary" + std::to_string(++counter);
+    const std::string path = button_path(parent, "primary");
     tk("button", path, "-text", text, "-background", BUTTON_COLOR, "-foreground", BUTTON_TEXT_COLOR,
        "-activebackground", BUTTON_HOVER_COLOR, "-font", FONT_BUTTON, "-borderwidth", 0, "-relief",
        "flat", "-highlightthickness", 0, "-padx", 20, "-pady", 8, "-command",

@@ -159,6 +159,8 @@ class CompilerApp {
     void build_seal_exe_rows(const std::string& tab);
     void build_seal_cert_rows(const std::string& tab);
     void build_seal_publisher_row(const std::string& tab);
+    /// A new button's path below `parent`: `kind` and a number no other button has.
+    std::string button_path(const std::string& parent, const char* kind);
     /// The window's Browse and Clear buttons, for the drop inputs.
     widgets::ButtonMakers button_makers();
     void append_to_log(const std::string& pane, const std::string& text);
@@ -167,6 +169,7 @@ class CompilerApp {
     widgets::DropInput seal_input_;
     std::shared_ptr<UiQueue> ui_;
     std::thread::id ui_thread_;
+    int buttons_made_ = 0;                      // UI thread only
     bool build_running_ = false;                // UI thread only
     bool seal_running_ = false;                 // UI thread only
     std::shared_ptr<std::atomic<int>> workers_; // running workers, for the destructor

@@ -1,5 +1,8 @@
 #include "app/ui_queue.hpp"
 
+#include <cstdio>
+#include <exception>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -25,6 +28,12 @@ int on_wake_event(Tcl_Event* event, int /*flags*/) {
 
 void on_idle(ClientData data) {
     drain_weak(static_cast<std::weak_ptr<UiQueue>*>(data));
+}
+
+// Tasks report their own failures in the window; one that throws is a fault of ours. Nothing may
+// unwind into the event loop, so it is told on stderr and the next task runs.
+void report_escaped_failure(const char* what) {
+    std::fprintf(stderr, "vantrel: a task on the UI thread failed: %s\n", what);
 }
 
 } // namespace
@@ -131,8 +140,10 @@ void UiQueue::drain() {
         }
         try {
             task();
+        } catch (const std::exception& e) {
+            report_escaped_failure(e.what());
         } catch (...) {
-            // A task reports its own failures; nothing may unwind into the event loop.
+            report_escaped_failure("unknown error");
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             // Let timers and redraws run; wake_pending_ stays set, so posts add no events.

@@ -1,5 +1,5 @@
 #pragma once
-// post_to_ui: how a worker thread hands work to the UI thread.
+// The UI queue behind post_to_ui: tasks and log lines that worker threads hand to the UI thread.
 
 #include <tcl.h>
 

@@ -30,14 +30,8 @@ void CompilerApp::build_compiler_tab() {
     dnd_image_ref = load_scaled_image(tk.raw(), host.image_support,
                                       resource_path(host.resource_dir, "draganddrop.png"),
                                       DND_IMAGE_MAX_HEIGHT);
-    widgets::DropZoneLook look;
-    look.placeholder = PLACEHOLDER_SCRIPT_TEXT;
-    look.wrap_length = 500;
-    look.place_centred = false;
-    look.image_pad_top = 6;
-    look.image_pad_bottom = 4;
-    look.label_pad_bottom = 6;
-    script_input_.build(tk, ".script_zone", form + ".script_buttons", look, dnd_image_ref, ".py",
+    script_input_.build(tk, ".script_zone", form + ".script_buttons",
+                        {.placeholder = PLACEHOLDER_SCRIPT_TEXT}, dnd_image_ref, ".py",
                         _current_script_path, button_makers(),
                         {[this](const std::string& data) { handle_drop(data); },
                          [this] { select_script(); }, [this] { clear_script(); }});

@@ -12,7 +12,7 @@ namespace vantrel::platform {
 /// How a child's standard output and standard error reach us.
 enum class OutputMode {
     merged,  ///< stdout and stderr share one pipe, read with ChildProcess::read
-    separate ///< two pipes, read with run_captured
+    separate ///< two pipes, read with ChildProcess::read_both
 };
 
 /// A running child process. Owns its pipe ends and its process handle; the owner reaps it.

@@ -9,6 +9,7 @@
 
 namespace vantrel::widgets {
 
+/// The defaults are the build page's script zone.
 struct DropZoneLook {
     std::string placeholder;    ///< shown in grey while no file is chosen
     int wrap_length = 500;      ///< path label wrap width in pixels

@@ -29,13 +29,10 @@ inline std::string test_binary_folder() {
 class TkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app::choose_system_encoding(); // as the program does before its interpreter
-        interp = Tcl_CreateInterp();
-        ASSERT_EQ(Tcl_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
-        ASSERT_EQ(Tk_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+        // The program's own start-up, so that a change there reaches these tests.
         std::string error;
-        ASSERT_TRUE(app::load_tkdnd(interp, error)) << error;
-        ASSERT_EQ(Tcl_EvalEx(interp, "tk scaling 1.4", -1, 0), TCL_OK);
+        interp = app::create_window_interp(nullptr, error);
+        ASSERT_NE(interp, nullptr) << error;
         tk = std::make_unique<tk::Interp>(interp);
     }
 
