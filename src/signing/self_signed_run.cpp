@@ -1,6 +1,7 @@
 #include "signing/self_signed_run.hpp"
 
 #include "platform/exit_removal.hpp"
+#include "platform/win_quote.hpp"
 #include "signing/self_signed_certificate.hpp"
 
 #include <exception>
@@ -9,13 +10,17 @@
 namespace vantrel::signing {
 namespace {
 
-std::string describe(std::exception_ptr failure) {
+/// The log line for a failure: a refusal to start a batch file (nothing ran) is an error in
+/// the input, anything else is fatal.
+std::string failure_report(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const platform::UnsafeBatchArgument& e) {
+        return std::string("ERROR: ") + e.what();
     } catch (const std::exception& e) {
-        return e.what();
+        return std::string("FATAL ERROR: ") + e.what();
     } catch (...) {
-        return "unknown error";
+        return "FATAL ERROR: unknown error";
     }
 }
 
@@ -56,12 +61,12 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
         } catch (...) {
             // A run that failed already reports that first; a key left on disk is said too.
             if (failure)
-                log("FATAL ERROR: " + describe(failure));
+                log(failure_report(failure));
             failure = std::current_exception();
         }
     }
     if (failure) {
-        log("FATAL ERROR: " + describe(failure));
+        log(failure_report(failure));
         return;
     }
     if (*code != 0) {

@@ -5,6 +5,7 @@
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
 #include "platform/text_decode.hpp"
+#include "platform/win_quote.hpp"
 
 #include <exception>
 
@@ -73,6 +74,10 @@ void sign_with_certificate(const std::string& exe, const std::string& signtool,
         log("Running signtool...");
         const std::uint32_t code = run_signtool(argv, encoding, log);
         log(code == 0 ? "\nSUCCESS: File signed successfully." : "\n" + failure_line(code));
+    } catch (const platform::UnsafeBatchArgument& e) {
+        // A refusal before anything ran, like a missing certificate: the user's input, not a
+        // fault of ours.
+        log(std::string("ERROR: ") + e.what());
     } catch (const std::exception& e) {
         log(std::string("FATAL ERROR: ") + e.what());
     } catch (...) {
