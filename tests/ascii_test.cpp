@@ -39,6 +39,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"LengthsDiffer", "abc", "ab", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AsciiRule, EveryCapitalFoldsToItsSmallLetterAndNoOtherByteChanges) {
+    const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string smalls = "abcdefghijklmnopqrstuvwxyz";
+    EXPECT_EQ(platform::fold(capitals), smalls);
+    EXPECT_TRUE(platform::equal_ignoring_case(capitals, smalls));
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if (capitals.find(c) == std::string::npos) {
+            EXPECT_EQ(platform::fold(c), c) << "byte " << byte;
+        }
+    }
+    // The bytes just outside the capitals ('@' before 'A', '[' after 'Z') are not letters.
+    EXPECT_EQ(platform::fold('@'), '@');
+    EXPECT_EQ(platform::fold('['), '[');
+    EXPECT_FALSE(platform::equal_ignoring_case("@", "`"));
+    EXPECT_FALSE(platform::equal_ignoring_case("[", "{"));
+}
+
 TEST(AsciiRule, EndingsAndSearchesIgnoreCase) {
     EXPECT_TRUE(platform::ends_with_ignoring_case("/x/SCRIPT.PY", ".py"));
     EXPECT_FALSE(platform::ends_with_ignoring_case("py", ".py"));

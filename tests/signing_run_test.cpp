@@ -18,6 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,8 +103,8 @@ TEST(SigningChecks, RefuseInTheOrderOfTheirCheckAndLookForSigntoolOnlyOnWindows)
          exe,
          "Windows",
          "",
-         {"ERROR: signtool.exe not found.",
-          "Install the Windows 10/11 SDK from:", SDK_DOWNLOAD_URL},
+         {"ERROR: signtool.exe not found.", "Install the Windows 10/11 SDK from:",
+          "https://developer.microsoft.com/en-us/windows/downloads/windows-sdk/"},
          true},
         {"ready",
          exe,
@@ -205,6 +215,22 @@ TEST(CertificateRun, ArgumentsArriveWholeAndThePasswordOnlyWhenGiven) {
     }
 }
 
+TEST(CertificateRun, SigntoolRunsInOurFolderSoARelativeCertificatePathHolds) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "a.exe");
+    make_file(fake.work() / "relative.pfx", "PFX BYTES");
+    const std::filesystem::path ours = std::filesystem::current_path();
+    std::filesystem::current_path(fake.work());
+    Lines out;
+    sign_with_certificate(exe, fake.signtool_path(),
+                          {exe, MODE_CERTIFICATE, "relative.pfx", "pw", ""}, "UTF-8", out.log());
+    std::filesystem::current_path(ours);
+    EXPECT_EQ(fake.argument_after("/f"), "relative.pfx");
+    // The stand-in copies the file it finds at that path from its own working folder.
+    EXPECT_EQ(fake.pfx_bytes(), "PFX BYTES");
+    EXPECT_EQ(out.lines.back(), "SUCCESS: File signed successfully.");
+}
+
 TEST(CertificateRun, MissingCertificateStopsBeforeSigntool) {
     FakeSigntool fake;
     const std::string exe = make_file(fake.work() / "a.exe");
@@ -226,24 +252,34 @@ TEST(CertificateRun, FailuresOfTheRunAreFatalAndNeverShowThePassword) {
     struct Case {
         const char* name;
         std::string signtool;
-        std::string out;
+        std::string out, err;
+        std::vector<std::string> before_failure; // after "Running signtool..."
     };
     const std::string not_executable = make_file(fake.work() / "signtool.txt", "#!/bin/sh\n");
     const std::vector<Case> cases = {
-        {"signtool gone", (fake.work() / "gone" / "signtool").string(), ""},
-        {"signtool not executable", not_executable, ""},
-        {"bytes invalid in the encoding", fake.signtool_path(), "Signed \xff\xfe\n"},
+        {"signtool gone", (fake.work() / "gone" / "signtool").string(), "", "", {}},
+        {"signtool not executable", not_executable, "", "", {}},
+        {"bytes invalid in the encoding", fake.signtool_path(), "Signed \xff\xfe\n", "", {}},
+        // Standard output is shown as it came; the failure still ends the run.
+        {"stderr invalid after a valid stdout",
+         fake.signtool_path(),
+         "Done Adding Additional Store\n",
+         "SignTool Error: \xff\n",
+         {"Done Adding Additional Store"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.prints(c.out);
+        fake.prints(c.out, c.err);
         Lines out;
         sign_with_certificate(exe, c.signtool, {exe, MODE_CERTIFICATE, cert, password, ""}, "UTF-8",
                               out.log());
-        ASSERT_EQ(out.lines.size(), 2u);
+        ASSERT_EQ(out.lines.size(), 2u + c.before_failure.size())
+            << ::testing::PrintToString(out.lines);
         EXPECT_EQ(out.lines[0], "Running signtool...");
-        EXPECT_EQ(out.lines[1].rfind("FATAL ERROR: ", 0), 0u) << out.lines[1];
-        EXPECT_GT(out.lines[1].size(), std::string("FATAL ERROR: ").size());
+        EXPECT_TRUE(
+            std::equal(c.before_failure.begin(), c.before_failure.end(), out.lines.begin() + 1));
+        EXPECT_EQ(out.lines.back().rfind("FATAL ERROR: ", 0), 0u) << out.lines.back();
+        EXPECT_GT(out.lines.back().size(), std::string("FATAL ERROR: ").size());
         EXPECT_FALSE(out.mention(password));
     }
 }
@@ -340,6 +376,29 @@ TEST(SelfSignedRun, EveryOutcomeLeavesNoCertificateFileBehind) {
          {gen + "Pub", "Certificate generated. Signing...", ""},
          "FAILED: signtool exited with code 1.",
          true},
+        // Every code but 0 is a failure: 2 is signtool's "succeeded with warnings", 255 the
+        // top of a POSIX status, 139 a crash (SIGSEGV; 0xC0000005 on Windows).
+        {"signtool warns",
+         "Pub",
+         [](FakeSigntool& f) { f.exit_code(2); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing...", ""},
+         "FAILED: signtool exited with code 2.",
+         true},
+        {"signtool exits with 255",
+         "Pub",
+         [](FakeSigntool& f) { f.exit_code(255); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing...", ""},
+         "FAILED: signtool exited with code 255.",
+         true},
+        {"signtool crashes",
+         "Pub",
+         [](FakeSigntool& f) { f.exit_code(139); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing...", ""},
+         "FAILED: signtool exited with code 139.",
+         true},
         {"signtool gone since it was found",
          "Pub",
          [](FakeSigntool&) {},
@@ -361,6 +420,13 @@ TEST(SelfSignedRun, EveryOutcomeLeavesNoCertificateFileBehind) {
          {gen + std::string(65, 'x')},
          "FATAL ERROR: ",
          false},
+        {"signtool prints bytes invalid in the encoding",
+         "Pub",
+         [](FakeSigntool& f) { f.prints("Done\n", "\xff\n"); },
+         "",
+         {gen + "Pub", "Certificate generated. Signing...", "Done"},
+         "FATAL ERROR: ",
+         true},
         {"the file vanished under signtool",
          "Pub",
          [](FakeSigntool& f) { f.take_certificate_file(); },
@@ -415,4 +481,69 @@ TEST(SelfSignedRun, TheCertificateFileGoesWhenTheProgramEndsMidRun) {
     ASSERT_TRUE(is_pfx(pfx_path));
     EXPECT_FALSE(std::filesystem::exists(pfx_path));
     EXPECT_TRUE(fake.temp_files().empty());
+}
+
+TEST(SelfSignedRun, AFailedWriteOfTheCertificateFileLeavesNoFileBehind) {
+    FakeSigntool fake;
+    const std::string exe = make_file(fake.work() / "a.exe");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A file-size limit below a PKCS#12's size: the file is created, then its write fails
+        // (EFBIG rather than the signal, which is ignored).
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Lines out;
+        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, "UTF-8",
+                         out.log());
+        const bool as_expected =
+            out.lines.size() == 2 &&
+            out.lines[0] == "Generating self-signed certificate for: Pub" &&
+            out.lines[1].rfind("FATAL ERROR: ", 0) == 0 &&
+            out.lines[1].find(fake.temp_folder().string()) != std::string::npos;
+        if (!as_expected)
+            for (const std::string& line : out.lines)
+                std::fprintf(stderr, "logged: %s\n", line.c_str());
+        ::_exit(as_expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end in the write's failure";
+    EXPECT_FALSE(fake.ran());
+    EXPECT_TRUE(fake.temp_files().empty()) << ::testing::PrintToString(fake.temp_files());
+}
+
+TEST(SelfSignedRun, TheCertificateStartsNowInUtcWhateverTheTimeZone) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    // POSIX zone strings need no zone files: 14 hours ahead of UTC, and 12 behind.
+    for (const char* zone : {"KIRI-14", "BAKER+12"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        FakeSigntool fake;
+        const std::string exe = make_file(fake.work() / "a.exe");
+        Lines out;
+        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, "UTF-8",
+                         out.log());
+        ASSERT_TRUE(fake.ran());
+        const std::string pem =
+            vantrel::testing::certificate_pem(fake.pfx_bytes(), fake.argument_after("/p"));
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), -1), BIO_free);
+        std::unique_ptr<X509, decltype(&X509_free)> cert(
+            PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), X509_free);
+        ASSERT_TRUE(cert);
+        int days = 0, seconds = 0;
+        // From notBefore to now (nullptr): both in UTC, as certificates keep time.
+        ASSERT_EQ(ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(cert.get()), nullptr), 1);
+        EXPECT_EQ(days, 0);
+        EXPECT_LE(std::abs(seconds), 60);
+    }
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }

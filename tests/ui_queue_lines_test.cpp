@@ -9,15 +9,29 @@
 #include <tcl.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 using vantrel::app::UiQueue;
 
 namespace {
+
+/// Whether the thread `tid` of this process is asleep (state S in /proc: waiting on something).
+bool thread_sleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command name, which is in parentheses and may hold blanks.
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
 
 class UiQueueLines : public vantrel::testing::TclLoopTest {
   protected:
@@ -80,6 +94,42 @@ TEST_F(UiQueueLines, AFloodArrivesWholeInBoundedBatches) {
     }
     EXPECT_EQ(all, expected);
     EXPECT_GT(shown.size(), 1u);
+}
+
+TEST_F(UiQueueLines, AWorkerWaitingForTheUiIsWokenWhenItsLinesAreShown) {
+    auto queue = UiQueue::create();
+    const std::string line(1000, 'x');
+    // The worker waits once this many lines (with their newlines) are pending.
+    const int fits =
+        static_cast<int>((UiQueue::max_pending_bytes + line.size()) / (line.size() + 1));
+    const int count = 3 * fits;
+    std::atomic<int> posted{0};
+    std::atomic<pid_t> worker_tid{0};
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        worker_tid = ::gettid();
+        for (int i = 0; i < count; ++i, ++posted)
+            queue->post_line(".log", line, show);
+        finished = true;
+    });
+    // No loop runs yet: the worker fills the queue and then waits, asleep, for the UI.
+    while (posted < fits || !thread_sleeping(worker_tid))
+        std::this_thread::yield();
+    EXPECT_EQ(posted, fits);
+
+    const std::size_t expected = static_cast<std::size_t>(count) * (line.size() + 1);
+    const auto shown_bytes = [&] {
+        std::size_t bytes = 0;
+        for (const std::string& batch : shown)
+            bytes += batch.size() - 5; // ".log:"
+        return bytes;
+    };
+    const bool done = run_loop_until([&] { return finished && shown_bytes() == expected; });
+    queue->close(); // a worker never woken must not hang the test past its failure
+    worker.join();
+    EXPECT_TRUE(done) << "the worker was not woken when its lines were shown";
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(shown_bytes(), expected);
 }
 
 TEST_F(UiQueueLines, ClosingReleasesAWorkerWaitingForTheUi) {

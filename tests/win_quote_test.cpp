@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+using vantrel::platform::is_batch_file;
+using vantrel::platform::join_batch_command_line;
 using vantrel::platform::join_windows_command_line;
+using vantrel::platform::quote_batch_arg;
 using vantrel::platform::quote_windows_arg;
+using vantrel::platform::UnsafeBatchArgument;
 
 namespace {
 
@@ -112,4 +116,100 @@ TEST(JoinWindowsCommandLine, QuotesTheProgramAsItStandsAndEachArgumentByTheRule)
 
 TEST(JoinWindowsCommandLine, RefusesAProgramPathHoldingAQuote) {
     EXPECT_THROW(join_windows_command_line({R"(C:\a"b.exe)", "x"}), std::invalid_argument);
+}
+
+TEST(IsBatchFile, KnowsWhatWindowsRunsThroughCmd) {
+    const struct {
+        const char* path;
+        bool batch;
+    } cases[] = {
+        {R"(C:\pyenv\shims\python.bat)", true},
+        {R"(C:\bin\signtool.cmd)", true},
+        {R"(C:\bin\SIGNTOOL.CMD)", true},
+        {R"(C:\bin\python.BaT)", true},
+        {R"(C:\bin\python.bat.)", true},      // Windows drops trailing dots...
+        {R"(C:\bin\python.cmd . .)", true},   // ...and blanks
+        {R"(\\?\C:\bin\python.bat.)", false}, // but not from a verbatim path
+        {R"(\\?\C:\bin\python.bat)", true},
+        {R"(C:\bin\python.exe)", false},
+        {R"(C:\bin\python.bat.exe)", false},
+        {R"(C:\bin\python.batch)", false},
+        {R"(C:\bin\python.com)", false},
+        {"bat", false},
+        {".cmd", true},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_batch_file(c.path), c.batch) << c.path;
+}
+
+TEST(QuoteBatchArg, PutsEveryCmdMetacharacterInsideQuotesAndDisarmsPercent) {
+    const QuoteCase cases[] = {
+        {"plain word", "abc", "abc"},
+        {"characters cmd.exe leaves alone", R"(C:\x\y.py#$*+-./:?@_)", R"(C:\x\y.py#$*+-./:?@_)"},
+        {"empty", "", R"("")"},
+        {"blank", "a b", R"("a b")"},
+        {"ampersand", "a&calc", R"("a&calc")"},
+        {"pipe and redirections", "a|b<c>d", R"("a|b<c>d")"},
+        {"caret", "a^b", R"("a^b")"},
+        {"parentheses and comma", "f(a,b);", R"("f(a,b);")"},
+        {"exclamation marks", "!x!", R"("!x!")"},
+        {"percent variable", "%PATH%", R"("%%cd:~,%PATH%%cd:~,%")"},
+        {"doubled percent", "%%", R"("%%cd:~,%%%cd:~,%")"},
+        {"quote doubled", R"(a"b)", R"("a""b")"},
+        {"quote closing early then ampersand", R"(" & calc & ")", R"(""" & calc & """)"},
+        {"backslashes doubled before a quote", R"(a\"b)", R"("a\\""b")"},
+        {"trailing backslash quoted and doubled", R"(C:\dir\)", R"("C:\dir\\")"},
+        {"inner backslashes literal", R"(a b\c)", R"("a b\c")"},
+        {"tab", "a\tb", "\"a\tb\""},
+        {"non-ascii", "h\xc3\xa9llo", "\"h\xc3\xa9llo\""},
+    };
+    for (const QuoteCase& c : cases)
+        EXPECT_EQ(quote_batch_arg(c.arg, 1), c.quoted) << c.name;
+}
+
+TEST(QuoteBatchArg, RefusesWhatCmdCannotPassNamingOnlyThePosition) {
+    const QuoteCase cases[] = {
+        {"line feed", "secret\nmore", ""},
+        {"carriage return", "secret\rmore", ""},
+        {"nul", std::string("secret\0more", 11), ""},
+        {"line feed alone", "\n", ""},
+    };
+    for (const QuoteCase& c : cases) {
+        try {
+            quote_batch_arg(c.arg, 7);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const UnsafeBatchArgument& e) {
+            EXPECT_NE(std::string(e.what()).find("argument 7"), std::string::npos) << c.name;
+            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST(JoinBatchCommandLine, RunsTheQuotedScriptInsideOneMorePairOfQuotesForSlashC) {
+    EXPECT_EQ(
+        join_batch_command_line({R"(C:\a&b %OS%\python.bat)", "-m", "a&b.py", ""}),
+        R"(cmd.exe /e:ON /v:OFF /d /c ""C:\a&b %%cd:~,%OS%%cd:~,%\python.bat" -m "a&b.py" """)");
+    EXPECT_EQ(join_batch_command_line({R"(C:\x.cmd)"}),
+              R"(cmd.exe /e:ON /v:OFF /d /c ""C:\x.cmd"")");
+}
+
+TEST(JoinBatchCommandLine, RefusesAnUnpassableArgumentOrScriptPath) {
+    const std::vector<std::vector<std::string>> refused = {
+        {R"(C:\x.bat)", "ok", "line\nbreak"},
+        {R"(C:\x.bat)", "carriage\rreturn"},
+        {R"(C:\a"b.bat)"},
+        {"C:\\a\nb.bat"},
+        {R"(C:\dir\)"},
+    };
+    for (const auto& argv : refused)
+        EXPECT_THROW(join_batch_command_line(argv), UnsafeBatchArgument) << argv.back();
+    try {
+        join_batch_command_line({R"(C:\x.bat)", "ok", "pass\nword"});
+        ADD_FAILURE() << "not refused";
+    } catch (const UnsafeBatchArgument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  R"(Cannot run the batch file C:\x.bat: argument 2 holds a line break or a NUL )"
+                  "character, which cmd.exe cannot pass on. Nothing was run.");
+    }
 }

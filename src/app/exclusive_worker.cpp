@@ -1,7 +1,7 @@
 // One worker of a kind at a time: the build and the signing run each start theirs here.
 
 #include "app/compiler_app.hpp"
-#include "platform/fatal_error.hpp"
+#include "platform/run_failure.hpp"
 
 #include <exception>
 
@@ -27,7 +27,7 @@ void CompilerApp::start_exclusive_worker(bool& running, const std::string& refus
         // No worker runs to clear the flag: without this every later press would be refused.
         running = false;
         --*workers_;
-        (this->*log)(platform::fatal_error_line(std::current_exception()));
+        (this->*log)(platform::run_failure_line(std::current_exception()));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "build/build_command.hpp"
 #include "build/milestones.hpp"
-#include "platform/fatal_error.hpp"
+#include "platform/run_failure.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
@@ -88,7 +88,7 @@ void run_build(const BuildRequest& request, const BuildHost& host, const BuildRe
         if (child)
             child->kill_and_reap();
         report.reset_progress();
-        report.log(platform::fatal_error_line(std::current_exception()));
+        report.log(platform::run_failure_line(std::current_exception()));
     }
 }
 

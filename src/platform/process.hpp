@@ -24,8 +24,11 @@ class ChildProcess {
     /// argv as its arguments in the folder `cwd` (empty = ours). POSIX: posix_spawn, CLOEXEC
     /// pipes, our stdin (fds 0-2 are always open, see ensure_standard_fds). Windows:
     /// CreateProcessW with argv[0] as the application name, CREATE_NO_WINDOW, a handle list,
-    /// the command line joined by join_windows_command_line, NUL as input when we have none. Throws
-    /// std::system_error (the OS message) on failure.
+    /// the command line joined by join_windows_command_line, NUL as input when we have none; a
+    /// batch file (is_batch_file) runs through the system's cmd.exe with the line made by
+    /// join_batch_command_line, and an argument that cannot reach it exactly throws
+    /// UnsafeBatchArgument (win_quote.hpp) before anything starts. Throws std::system_error (the
+    /// OS message) on failure.
     static ChildProcess start(const std::vector<std::string>& argv, const std::string& cwd,
                               OutputMode mode = OutputMode::merged);
 

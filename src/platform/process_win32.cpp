@@ -14,6 +14,15 @@ struct Pipe {
     UniqueWinHandle write_end;
 };
 
+/// The system's cmd.exe, never one found in the working folder or on PATH.
+std::wstring command_prompt() {
+    wchar_t folder[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH)
+        throw_last_error("finding the system folder");
+    return std::wstring(folder, n) + L"\\cmd.exe";
+}
+
 /// A pipe whose write end only is inheritable (the child's side).
 Pipe make_pipe() {
     HANDLE read_end = nullptr, write_end = nullptr;
@@ -121,8 +130,12 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
                                 "starting a process with no program");
     // The program is the path as given: with no application name CreateProcessW would search
     // our folder, the working folder, the system folders and PATH for the first word.
-    const std::wstring program = widen(argv[0]);
-    std::wstring command_line = widen(join_windows_command_line(argv));
+    // Windows runs a batch file through cmd.exe, which reads the command line by rules of its
+    // own ('&', '|', '%NAME%'...): we start cmd.exe ourselves with a line quoted for it.
+    const bool batch = is_batch_file(argv[0]);
+    const std::wstring program = batch ? command_prompt() : widen(argv[0]);
+    std::wstring command_line =
+        widen(batch ? join_batch_command_line(argv) : join_windows_command_line(argv));
     std::wstring folder = widen(cwd);
 
     Pipe out = make_pipe();

@@ -37,7 +37,9 @@ class TempFile {
     NativeFile file_; ///< empty once closed
 };
 
-/// Deletes the file at `path`. Throws std::system_error (naming the path) on failure.
+/// Deletes the file at `path`. Windows: a sharing violation (another process has the file open
+/// for a moment) is retried for about two seconds, blocking the caller. Throws
+/// std::system_error (naming the path) on failure.
 void remove_file(const std::string& path);
 
 } // namespace vantrel::platform

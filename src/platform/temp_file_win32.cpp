@@ -115,8 +115,18 @@ void TempFile::close() {
 }
 
 void remove_file(const std::string& path) {
-    if (!DeleteFileW(widen(path).c_str()))
-        throw_last_error("removing " + path);
+    const std::wstring wide = widen(path);
+    // A virus scanner or an indexer commonly opens a new file for a moment, sharing nothing: a
+    // private key must not be left behind for that, so wait it out for about two seconds.
+    constexpr int retries = 40;
+    constexpr DWORD pause_ms = 50;
+    for (int attempt = 0;; ++attempt) {
+        if (DeleteFileW(wide.c_str()))
+            return;
+        if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == retries)
+            throw_last_error("removing " + path);
+        Sleep(pause_ms);
+    }
 }
 
 } // namespace vantrel::platform

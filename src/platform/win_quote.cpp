@@ -1,5 +1,7 @@
 #include "platform/win_quote.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <stdexcept>
 
 namespace vantrel::platform {
@@ -49,6 +51,97 @@ std::string join_windows_command_line(const std::vector<std::string>& argv) {
         line += ' ';
         line += quote_windows_arg(argv[i]);
     }
+    return line;
+}
+
+bool is_batch_file(std::string_view program) {
+    // CreateProcessW normalises the path before it looks at the extension: "run.bat. " is
+    // run.bat. A "\\?\" path skips that normalisation.
+    if (!program.starts_with(R"(\\?\)"))
+        while (!program.empty() && (program.back() == '.' || program.back() == ' '))
+            program.remove_suffix(1);
+    return ends_with_ignoring_case(program, ".bat") || ends_with_ignoring_case(program, ".cmd");
+}
+
+namespace {
+
+// cmd.exe expands %NAME% before it looks at quotes, and a doubled "%%" only escapes in a batch
+// file, not on a /c command line. `%cd:~,%` is an empty substring of a variable that always
+// exists, so "%" followed by it stays a lone '%' with nothing for a variable name to start at.
+constexpr std::string_view percent_for_cmd = "%%cd:~,%";
+
+void append_for_cmd(std::string& line, char c) {
+    if (c == '%')
+        line += percent_for_cmd;
+    else
+        line += c;
+}
+
+bool plain_for_cmd(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view(R"(#$*+-./:?@\_)").find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+std::string quote_batch_arg(std::string_view arg, std::size_t position) {
+    if (arg.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        throw UnsafeBatchArgument("argument " + std::to_string(position) +
+                                  " holds a line break or a NUL character, which cmd.exe "
+                                  "cannot pass on");
+    // An empty argument would vanish unquoted; a trailing backslash would escape the closing
+    // quote of a batch file's own "%~1" quoting.
+    bool quote = arg.empty() || arg.back() == '\\';
+    for (char c : arg)
+        if (!plain_for_cmd(c))
+            quote = true;
+
+    std::string quoted;
+    quoted.reserve(arg.size() + 2);
+    if (quote)
+        quoted += '"';
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+        } else {
+            // A quote doubled keeps cmd.exe inside quotes (it toggles on each one) and the
+            // C runtime reads "" inside quotes as one literal quote.
+            if (c == '"')
+                quoted.append(backslashes, '\\') += '"';
+            backslashes = 0;
+        }
+        append_for_cmd(quoted, c);
+    }
+    if (quote) {
+        quoted.append(backslashes, '\\');
+        quoted += '"';
+    }
+    return quoted;
+}
+
+std::string join_batch_command_line(const std::vector<std::string>& argv) {
+    if (argv.empty())
+        return {};
+    const std::string& program = argv[0];
+    if (program.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string::npos ||
+        (!program.empty() && program.back() == '\\'))
+        throw UnsafeBatchArgument("Cannot run the batch file " + program +
+                                  ": cmd.exe cannot be given its path. Nothing was run.");
+    std::string line = R"(cmd.exe /e:ON /v:OFF /d /c "")";
+    for (char c : program)
+        append_for_cmd(line, c);
+    line += '"';
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        line += ' ';
+        try {
+            line += quote_batch_arg(argv[i], i);
+        } catch (const UnsafeBatchArgument& e) {
+            throw UnsafeBatchArgument("Cannot run the batch file " + program + ": " + e.what() +
+                                      ". Nothing was run.");
+        }
+    }
+    line += '"';
     return line;
 }
 

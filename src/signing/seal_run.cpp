@@ -1,7 +1,7 @@
 // The sign button: the request taken at the press, the signing worker and its two modes.
 
 #include "app/compiler_app.hpp"
-#include "platform/fatal_error.hpp"
+#include "platform/run_failure.hpp"
 #include "signing/self_signed_run.hpp"
 #include "signing/signing_run.hpp"
 #include "signing/signtool_finder.hpp"
@@ -44,7 +44,7 @@ void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
         else
             _seal_sign_cert(request.exe, *signtool, request);
     } catch (...) {
-        _seal_log(platform::fatal_error_line(std::current_exception()));
+        _seal_log(platform::run_failure_line(std::current_exception()));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "signing/self_signed_run.hpp"
 
 #include "platform/exit_removal.hpp"
-#include "platform/fatal_error.hpp"
+#include "platform/run_failure.hpp"
 #include "signing/self_signed_certificate.hpp"
 
 #include <exception>
@@ -43,12 +43,12 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
         } catch (...) {
             // A run that failed already reports that first; a key left on disk is said too.
             if (failure)
-                log(platform::fatal_error_line(failure));
+                log(platform::run_failure_line(failure));
             failure = std::current_exception();
         }
     }
     if (failure) {
-        log(platform::fatal_error_line(failure));
+        log(platform::run_failure_line(failure));
         return;
     }
     if (*code != 0) {

@@ -16,7 +16,8 @@ using Clock = std::function<std::time_t()>;
 /// for it, writes them as a PKCS#12 under a one-time password to a new private ".pfx" in the
 /// temporary folder, has signtool sign the executable with it and deletes the file on every
 /// path (also when the process ends meanwhile, see remove_files_at_exit). The password never
-/// reaches the log. Logs everything, throws nothing.
+/// reaches the log. Logs everything, throws nothing (a batch-file signtool refusing an argument
+/// ends in "ERROR: ", see sign_with_certificate).
 void sign_self_signed(
     const std::string& exe, const std::string& signtool, const SigningRequest& request,
     const std::string& encoding, const Log& log,

@@ -1,9 +1,9 @@
 #include "signing/signing_run.hpp"
 
-#include "platform/fatal_error.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
+#include "platform/run_failure.hpp"
 #include "platform/text_decode.hpp"
 #include "platform/text_trim.hpp"
 
@@ -76,7 +76,7 @@ void sign_with_certificate(const std::string& exe, const std::string& signtool,
         const std::uint32_t code = run_signtool(argv, encoding, log);
         log(code == 0 ? "\nSUCCESS: File signed successfully." : "\n" + failure_line(code));
     } catch (...) {
-        log(platform::fatal_error_line(std::current_exception()));
+        log(platform::run_failure_line(std::current_exception()));
     }
 }
 

@@ -46,7 +46,9 @@ std::vector<std::string> signtool_command(const std::string& signtool, const std
 /// Runs `argv` to its end (no shell, no time limit, our folder, stdout and stderr captured apart
 /// and read while it runs), then logs each stream that was not empty, trimmed at both ends as
 /// one piece with its line ends made LF, stdout first. Returns the exit code. Throws on a
-/// failure to start or read, or on bytes invalid in `encoding`; no error text holds argv.
+/// failure to start or read, or on bytes invalid in `encoding`; no error text holds argv
+/// (past argv[0]). A signtool that is a batch file given an argument it cannot receive throws
+/// platform::UnsafeBatchArgument, having run nothing.
 std::uint32_t run_signtool(const std::vector<std::string>& argv, const std::string& encoding,
                            const Log& log);
 
@@ -54,7 +56,8 @@ std::uint32_t run_signtool(const std::vector<std::string>& argv, const std::stri
 std::string failure_line(std::uint32_t code);
 
 /// The run with the user's certificate file, after prepare_signing. Logs everything, throws
-/// nothing: an unexpected failure ends in "FATAL ERROR: {e}".
+/// nothing: an argument a batch-file signtool cannot receive ends in "ERROR: {e}", an
+/// unexpected failure in "FATAL ERROR: {e}".
 void sign_with_certificate(const std::string& exe, const std::string& signtool,
                            const SigningRequest& request, const std::string& encoding,
                            const Log& log);

@@ -9,6 +9,7 @@
 #include "signing/signing_run.hpp"
 #include "widgets/placeholder_entry.hpp"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,8 +33,9 @@ struct Inputs {
 
 class SealRun : public TkTest {
   protected:
-    CompilerApp& open(const std::string& system) {
-        CompilerApp& a = make_app(system);
+    CompilerApp& open(const std::string& system) { return open(host_config(system)); }
+    CompilerApp& open(const HostConfig& host) {
+        CompilerApp& a = make_app(host);
         (*tk)(a.notebook, "select", a.tab_seal);
         pump();
         return a;
@@ -113,8 +115,8 @@ TEST_F(SealRun, RefusesInTheOrderOfItsChecksAndLeavesTheInputsAsTheyWere) {
          "Windows",
          {exe},
          false,
-         {"ERROR: signtool.exe not found.",
-          "Install the Windows 10/11 SDK from:", signing::SDK_DOWNLOAD_URL}},
+         {"ERROR: signtool.exe not found.", "Install the Windows 10/11 SDK from:",
+          "https://developer.microsoft.com/en-us/windows/downloads/windows-sdk/"}},
         {"no certificate",
          "Windows",
          {exe, signing::MODE_CERTIFICATE, "", "pw", "Pub"},
@@ -192,6 +194,47 @@ TEST_F(SealRun, TakesTheInputsAtThePressAndRefusesASecondPressUntilTheRunEnds) {
     EXPECT_EQ(lines, expected);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("pass word"), std::string::npos) << line;
+}
+
+TEST_F(SealRun, BothModesDecodeInTheHostsEncodingAndLeaveTheInputsAsTheyWere) {
+    FakeSigntool fake;
+    // "Signed € é" in cp1252: bytes no UTF-8 decoder accepts.
+    fake.prints("Signed \x80 \xE9\n");
+    const std::string exe = (fake.work() / "My App.exe").string();
+    const std::string cert = (fake.work() / "mine.pfx").string();
+    FakeSigntool::write(exe, "MZ");
+    FakeSigntool::write(cert, "pfx");
+    HostConfig host = host_config("Windows");
+    host.text_encoding = "CP1252";
+    struct Case {
+        const char* name;
+        std::string mode;
+        int code;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {"certificate, signed", signing::MODE_CERTIFICATE, 0, "SUCCESS: File signed successfully."},
+        {"certificate, failed", signing::MODE_CERTIFICATE, 1,
+         "FAILED: signtool exited with code 1."},
+        {"self-signed, signed", signing::MODE_SELF_SIGNED, 0,
+         "show 'Unknown Publisher' warnings on other machines."},
+        {"self-signed, failed", signing::MODE_SELF_SIGNED, 2,
+         "FAILED: signtool exited with code 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.exit_code(c.code);
+        CompilerApp& a = open(host);
+        fill(a, {exe, c.mode, cert, "pass word", "Example Ltd"});
+        const std::vector<std::string> before = shown(a);
+        const std::vector<std::string> lines = sign(a);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Signed \xE2\x82\xAC \xC3\xA9"),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.last);
+        EXPECT_EQ(shown(a), before);
+    }
 }
 
 TEST_F(SealRun, APasswordTypedAsItsHintIsNoPassword) {

@@ -13,6 +13,7 @@ using namespace vantrel::platform;
 using vantrel::testing_windows::helper;
 using vantrel::testing_windows::make_file;
 using vantrel::testing_windows::read_all;
+using vantrel::testing_windows::read_through;
 using vantrel::testing_windows::ScratchFolder;
 
 namespace {
@@ -175,4 +176,23 @@ TEST(ChildProcess, EndsAChildStillRunningWhenDestroyed) {
         EXPECT_EQ(WaitForSingleObject(process, 0), WAIT_OBJECT_0) << "the child still runs";
         CloseHandle(process);
     }
+}
+
+TEST(ChildProcess, KillAndReapReturnsOnceTheChildAndItsOpenFilesAreGone) {
+    ScratchFolder folder;
+    const std::string file = folder.at("held");
+    make_file(file);
+    ChildProcess child = ChildProcess::start(
+        {helper("writer"), "pid", "hold=" + file, "wait=" + folder.at("never")}, {});
+    const std::string report = read_through(child, "held\n");
+    ASSERT_NE(report.find("\nheld\n"), std::string::npos) << report;
+    UniqueWinHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(report)));
+    ASSERT_TRUE(process);
+
+    child.kill_and_reap();
+    EXPECT_EQ(WaitForSingleObject(process.get(), 0), WAIT_OBJECT_0) << "the child still runs";
+    // What it held sharing nothing opens exclusively right away.
+    UniqueWinHandle reopened(CreateFileW(widen(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(reopened) << GetLastError();
 }

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace vantrel::platform;
+using vantrel::testing_windows::Args;
 using vantrel::testing_windows::helper;
+using vantrel::testing_windows::parse_report;
 using vantrel::testing_windows::read_all;
 
 namespace {
@@ -49,26 +49,6 @@ const Argument tricky_arguments[] = {
     {"dash and equals", "-"},
     {"semicolons and commas", "a;b,c"},
 };
-
-/// One parser's view of argv, as UTF-16 strings.
-using Args = std::vector<std::wstring>;
-
-/// Parses argecho's report into the C runtime's and CommandLineToArgvW's argument lists.
-std::pair<Args, Args> parse_report(const std::string& report) {
-    Args crt, shell;
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string parser, count;
-        int index = 0;
-        fields >> parser >> index >> count;
-        std::wstring arg;
-        for (std::string unit; fields >> unit;)
-            arg += static_cast<wchar_t>(std::stoul(unit, nullptr, 16));
-        (parser == "crt" ? crt : shell).push_back(arg);
-    }
-    return {crt, shell};
-}
 
 std::pair<Args, Args> echo(const std::vector<std::string>& args) {
     std::vector<std::string> argv{helper("argecho")};

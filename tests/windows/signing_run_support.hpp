@@ -50,9 +50,11 @@ struct SigntoolRun {
             SetEnvironmentVariableW(name, nullptr);
     }
 
-    void sign(const std::string& exe, const std::string& cert, const std::string& password) {
+    /// Runs `signtool` (the stand-in itself unless given, e.g. a batch file that calls it).
+    void sign(const std::string& exe, const std::string& cert, const std::string& password,
+              const std::string& signtool = helper("fake_signtool")) {
         signing::sign_with_certificate(
-            exe, helper("fake_signtool"), {exe, signing::MODE_CERTIFICATE, cert, password, ""},
+            exe, signtool, {exe, signing::MODE_CERTIFICATE, cert, password, ""},
             platform::default_text_encoding(),
             [this](const std::string& text) { vantrel::testing::append_log_lines(lines, text); });
     }

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel::testing_windows {
@@ -28,6 +30,39 @@ inline std::string read_all(platform::ChildProcess& child) {
     while (std::size_t n = child.read(buffer, sizeof buffer))
         output.append(buffer, n);
     return output;
+}
+
+/// A merged-mode child's output up to and including the first `line` ("" if it ends before).
+inline std::string read_through(platform::ChildProcess& child, const std::string& line) {
+    std::string output;
+    char buffer[256];
+    while (output.find(line) == std::string::npos) {
+        std::size_t n = child.read(buffer, sizeof buffer);
+        if (n == 0)
+            return {};
+        output.append(buffer, n);
+    }
+    return output;
+}
+
+/// One parser's view of argv, as UTF-16 strings.
+using Args = std::vector<std::wstring>;
+
+/// Parses argecho's report into the C runtime's and CommandLineToArgvW's argument lists.
+inline std::pair<Args, Args> parse_report(const std::string& report) {
+    Args crt, shell;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string parser, count;
+        int index = 0;
+        fields >> parser >> index >> count;
+        std::wstring arg;
+        for (std::string unit; fields >> unit;)
+            arg += static_cast<wchar_t>(std::stoul(unit, nullptr, 16));
+        (parser == "crt" ? crt : shell).push_back(arg);
+    }
+    return {crt, shell};
 }
 
 /// A fresh folder in the temporary folder (its name may be given), removed with its content.

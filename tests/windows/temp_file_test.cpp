@@ -215,3 +215,34 @@ TEST(TempFileSecurity, APfxFileIsNewAndOpenToTheCurrentUserAlone) {
     remove_file(second.path());
     remove_file(first.path());
 }
+
+TEST(RemoveFile, WaitsOutAnotherProcessHoldingTheFileForAMoment) {
+    vantrel::testing_windows::ScratchFolder folder;
+    const std::string path = folder.at("scanned.pfx");
+    vantrel::testing_windows::make_file(path);
+    ChildProcess scanner = ChildProcess::start(
+        {vantrel::testing_windows::helper("writer"), "hold=" + path, "sleep=300", "release"}, {});
+    ASSERT_EQ(vantrel::testing_windows::read_through(scanner, "held\n"), "held\n");
+    remove_file(path);
+    EXPECT_FALSE(path_exists(path));
+    EXPECT_EQ(scanner.wait(), 0u);
+}
+
+TEST(RemoveFile, ReportsASharingViolationThatOutlastsTheWait) {
+    vantrel::testing_windows::ScratchFolder folder;
+    const std::string path = folder.at("held.pfx");
+    vantrel::testing_windows::make_file(path);
+    ChildProcess holder = ChildProcess::start(
+        {vantrel::testing_windows::helper("writer"), "hold=" + path, "wait=" + folder.at("never")},
+        {});
+    ASSERT_EQ(vantrel::testing_windows::read_through(holder, "held\n"), "held\n");
+    try {
+        remove_file(path);
+        FAIL() << "removed a file another process holds";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    holder.kill_and_reap();
+    EXPECT_TRUE(path_exists(path));
+}

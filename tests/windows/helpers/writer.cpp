@@ -7,6 +7,10 @@
 //   pid         writes the process id and a newline to stdout
 //   leak=HEX    writes "leaked" through handle value HEX, if that is a handle here at all
 //   exit=N      ends with ExitProcess(N); N decimal or 0x-prefixed hex
+//   hold=PATH   opens the existing PATH sharing nothing (as a virus scanner may), until release
+//               or the end; writes "held\n" to stdout once it is open, "not held\n" if it failed
+//   release     closes what hold opened
+//   sleep=MS    sleeps MS milliseconds
 
 #include <cstdlib>
 #include <string>
@@ -50,6 +54,7 @@ bool starts_with(const std::wstring& text, const wchar_t* prefix, std::wstring& 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    HANDLE held = INVALID_HANDLE_VALUE;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i], value;
         if (starts_with(arg, L"out=", value)) {
@@ -74,6 +79,16 @@ int wmain(int argc, wchar_t** argv) {
             auto handle = reinterpret_cast<HANDLE>(std::wcstoull(value.c_str(), nullptr, 16));
             DWORD written = 0;
             WriteFile(handle, "leaked", 6, &written, nullptr);
+        } else if (starts_with(arg, L"hold=", value)) {
+            held = CreateFileW(value.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            write(STD_OUTPUT_HANDLE, held == INVALID_HANDLE_VALUE ? "not held\n" : "held\n");
+        } else if (arg == L"release") {
+            if (held != INVALID_HANDLE_VALUE)
+                CloseHandle(held);
+            held = INVALID_HANDLE_VALUE;
+        } else if (starts_with(arg, L"sleep=", value)) {
+            Sleep(static_cast<DWORD>(std::wcstoul(value.c_str(), nullptr, 10)));
         } else if (starts_with(arg, L"exit=", value)) {
             ExitProcess(static_cast<UINT>(std::wcstoul(value.c_str(), nullptr, 0)));
         } else {
