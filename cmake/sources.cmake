@@ -4,7 +4,9 @@
 #   VANTREL_CORE_SOURCES         no Tcl/Tk and no third-party library: the platform layer, the
 #                                lookups, the build command, milestones and run, the signing run
 #   VANTREL_CORE_PIXMAN_SOURCES  the image resampler (pixman)
-#   VANTREL_CORE_CRYPTO_SOURCES  the self-signed certificate and its run (libcrypto)
+#   VANTREL_CERTIFICATE_SOURCES  the self-signed certificate (libcrypto), which the program
+#   VANTREL_CERTIFICATE_MODULE_SOURCES  loads as the module vantrel-certificate at the first
+#                                self-signed run: libcrypto is not mapped before
 #   VANTREL_UI_SOURCES           everything that talks to Tcl/Tk: the tk layer, the widgets, the
 #                                window, the pages and CompilerApp's operations on them
 #
@@ -32,17 +34,21 @@ set(VANTREL_CORE_SOURCES
   ${_src}/build/icon_types.cpp
   ${_src}/build/milestones.cpp
   ${_src}/build/python_finder.cpp
+  ${_src}/signing/certificate_loader.cpp
+  ${_src}/signing/self_signed_run.cpp
   ${_src}/signing/signing_run.cpp
   ${_src}/signing/signtool_finder.cpp)
 # Header-only core headers outside platform/ (every platform header is core).
 set(VANTREL_CORE_HEADERS
   ${_src}/build/build_request.hpp
+  ${_src}/signing/certificate_module_api.hpp
   ${_src}/signing/signing_request.hpp)
 set(VANTREL_CORE_PIXMAN_SOURCES
   ${_src}/app/resample.cpp)
-set(VANTREL_CORE_CRYPTO_SOURCES
-  ${_src}/signing/self_signed_certificate.cpp
-  ${_src}/signing/self_signed_run.cpp)
+set(VANTREL_CERTIFICATE_SOURCES
+  ${_src}/signing/self_signed_certificate.cpp)
+set(VANTREL_CERTIFICATE_MODULE_SOURCES
+  ${_src}/signing/certificate_module.cpp)
 
 file(GLOB _tk ${_rescan} ${_src}/tk/*.cpp)
 file(GLOB _widgets ${_rescan} ${_src}/widgets/*.cpp)
@@ -62,8 +68,8 @@ set(VANTREL_UI_SOURCES
 
 # Every source in exactly one list: a new file must say which side it is on.
 file(GLOB _all ${_rescan} ${_src}/*/*.cpp)
-set(_listed ${VANTREL_CORE_SOURCES} ${VANTREL_CORE_PIXMAN_SOURCES} ${VANTREL_CORE_CRYPTO_SOURCES}
-            ${VANTREL_UI_SOURCES})
+set(_listed ${VANTREL_CORE_SOURCES} ${VANTREL_CORE_PIXMAN_SOURCES} ${VANTREL_CERTIFICATE_SOURCES}
+            ${VANTREL_CERTIFICATE_MODULE_SOURCES} ${VANTREL_UI_SOURCES})
 foreach(_file ${_all})
   list(FIND _listed ${_file} _at)
   if(_at EQUAL -1)

@@ -13,6 +13,8 @@ set(VANTREL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(VANTREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 
 install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the program looks for it: <bin>/../lib/vantrel (not the multiarch library folder).
+install(TARGETS vantrel_certificate LIBRARY DESTINATION lib/vantrel)
 
 # Named one by one: a stray file in resources/ (a drawing in progress) stays out of the package.
 install(FILES
@@ -83,7 +85,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # package at start-up, which no linker sees. Builds need a Python with PyInstaller, which
 # the program finds on the PATH and reports when missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS tkdnd)
+# Self-signing loads libcrypto (libssl3) through our certificate module at its first run: the
+# program itself does not link it, so the dependency is stated.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tkdnd, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3)
 set(CPACK_STRIP_FILES ON)
 # Control files 0644 and scripts 0755 whatever the umask of the build.

@@ -1,30 +1,51 @@
 #include "signing/self_signed_run.hpp"
 
 #include "platform/exit_removal.hpp"
+#include "platform/host.hpp"
 #include "platform/run_failure.hpp"
-#include "signing/self_signed_certificate.hpp"
 
 #include <exception>
 #include <optional>
 
 namespace vantrel::signing {
+
+CertificateLoader program_certificate_loader() {
+    return [](std::string& error) {
+        return load_certificate_module(program_certificate_folders(), error);
+    };
+}
+
 void sign_self_signed(const std::string& exe, const std::string& signtool,
                       const SigningRequest& request, const std::string& encoding, const Log& log,
-                      const Clock& clock) {
+                      const Clock& clock, const CertificateLoader& load) {
     const std::string& publisher = request.publisher;
     if (publisher.empty()) {
         log("ERROR: Please enter a publisher name.");
         return;
     }
     log("Generating self-signed certificate for: " + publisher);
+    // libcrypto is loaded only now: a program that never self-signs never maps it.
+    std::string reason;
+    std::optional<CertificateFunctions> certificates;
+    try {
+        certificates = load(reason);
+    } catch (...) {
+        log(platform::run_failure_line(std::current_exception()));
+        return;
+    }
+    if (!certificates) {
+        for (const std::string& line : missing_crypto_lines(platform::host_system_name(), reason))
+            log(line);
+        return;
+    }
 
     // Once the file exists, every way out of this function deletes it.
     std::optional<std::string> pfx;
     std::exception_ptr failure;
     std::optional<std::uint32_t> code;
     try {
-        const std::string password = make_one_time_password();
-        const std::string container = make_self_signed_pkcs12(publisher, password, clock());
+        const std::string password = certificates->make_password(24);
+        const std::string container = certificates->make_pkcs12(publisher, password, clock());
         {
             platform::TempFile file = platform::create_temp_file_removed_at_exit(".pfx");
             pfx = file.path();
