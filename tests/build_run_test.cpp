@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,27 @@ TEST(BuildRun, RefusesAMissingScriptOrInterpreterWithoutTouchingTheBar) {
         EXPECT_EQ(r.events, c.events);
     }
     EXPECT_EQ(lookups, 1) << "the interpreter is looked for only for a script that exists";
+}
+
+// The Store's redirector passed over as the only "python": the build says what it says when
+// there is none at all, and nothing more.
+TEST(BuildRun, TheStoresRedirectorAloneReadsAsNoInterpreter) {
+    FakePython fake;
+    const fs::path script = make_script(fake.root(), "app.py");
+    PythonSearch search = python_search({});
+    search.path_value = fs::path(fake.python_path()).parent_path().string(); // no system python3
+    search.alias_target = [&](const std::string& path) -> std::optional<std::string> {
+        if (path != fake.python_path())
+            return std::nullopt;
+        return "C:\\Program Files\\WindowsApps\\Microsoft.DesktopAppInstaller_1.21.3482.0_x64__"
+               "8wekyb3d8bbwe\\AppInstallerPythonRedirector.exe";
+    };
+    Recorder r;
+    run_build({script.string(), "", {}}, {"Windows", "UTF-8", [&] { return find_python(search); }},
+              r.report());
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"log:ERROR: Could not locate a Python interpreter.",
+                                        "log:Make sure Python is installed and on your PATH."}));
 }
 
 TEST(BuildRun, AnInterpreterThatCannotBeStartedIsFatalWithTheBarReset) {

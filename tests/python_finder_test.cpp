@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace vantrel::build;
@@ -70,6 +72,65 @@ TEST_F(PythonFinder, NothingFoundGivesEmpty) {
     PythonSearch s = search();
     s.path_value = (root / "bin").string();
     EXPECT_EQ(find_python(s), "");
+}
+
+// Windows' App Execution Aliases, played by ordinary programs whose alias target the search
+// is told through a table: on a machine without a Store Python, WindowsApps on PATH holds
+// python and python3 aliases of the App Installer's redirector.
+class PythonAliases : public PythonFinder {
+  protected:
+    const std::string redirector =
+        "C:\\Program Files\\WindowsApps\\Microsoft.DesktopAppInstaller_1.21.3482.0_x64__"
+        "8wekyb3d8bbwe\\AppInstallerPythonRedirector.exe";
+    const std::string store_python =
+        "C:\\Program Files\\WindowsApps\\PythonSoftwareFoundation.Python.3.12_3.12.2800.0_x64__"
+        "qbz5n2kfra8p0\\python.exe";
+
+    /// The search of a user with WindowsApps on PATH and a python.org install for this user
+    /// only, whose folder is not on PATH; `aliases` maps a path to its alias target.
+    PythonSearch windows_like(std::map<std::string, std::string> aliases) {
+        PythonSearch s = search();
+        s.path_value = (root / "WindowsApps").string();
+        s.patterns = {"~/AppData/Local/Programs/Python/Python3*/python.exe"};
+        s.alias_target = [aliases = std::move(aliases)](const std::string& path) {
+            auto found = aliases.find(path);
+            return found == aliases.end() ? std::nullopt : std::optional(found->second);
+        };
+        return s;
+    }
+    std::string user_python() {
+        return file("home/AppData/Local/Programs/Python/Python312/python.exe").string();
+    }
+};
+
+TEST_F(PythonAliases, TheRedirectorGivesWayToAPythonInstalledForTheUser) {
+    const std::string python = file("WindowsApps/python").string();
+    const std::string python3 = file("WindowsApps/python3").string();
+    const std::string installed = user_python();
+    const PythonSearch s = windows_like({{python, redirector}, {python3, redirector}});
+    ASSERT_EQ(python_candidates(s), (std::vector<std::string>{python, python3, installed}));
+    EXPECT_EQ(find_python(s), installed);
+}
+
+TEST_F(PythonAliases, AnAliasOfAStorePythonIsTaken) {
+    const std::string python = file("WindowsApps/python").string();
+    user_python();
+    EXPECT_EQ(find_python(windows_like({{python, store_python}})), python);
+}
+
+TEST_F(PythonAliases, AnAliasCountsEvenWhereStatCannotFollowIt) {
+    // A folder plays an alias that the C runtime's stat does not call a regular file.
+    const std::string alias =
+        tree.folder("home/AppData/Local/Programs/Python/Python313/python.exe");
+    const std::string installed = user_python();
+    EXPECT_EQ(find_python(windows_like({})), installed);
+    EXPECT_EQ(find_python(windows_like({{alias, store_python}})), alias);
+    EXPECT_EQ(find_python(windows_like({{alias, redirector}})), installed);
+}
+
+TEST_F(PythonAliases, TheRedirectorAloneIsNoInterpreter) {
+    const std::string python = file("WindowsApps/python").string();
+    EXPECT_EQ(find_python(windows_like({{python, redirector}})), "");
 }
 
 TEST(PythonSearch, TakesTheHostsPatternsAndThisMachineHasNone) {

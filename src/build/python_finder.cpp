@@ -1,5 +1,6 @@
 #include "build/python_finder.hpp"
 
+#include "platform/app_exec_link.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/glob_paths.hpp"
 #include "platform/host.hpp"
@@ -40,7 +41,15 @@ std::vector<std::string> python_candidates(const PythonSearch& search) {
 
 std::string find_python(const PythonSearch& search) {
     for (const std::string& candidate : python_candidates(search)) {
-        if (platform::is_regular_file(candidate))
+        // A default Windows PATH holds an alias named python.exe that, when no Python came from
+        // the Store, only prints where to get one; a Python installed off the PATH comes later.
+        const std::optional<std::string> target =
+            search.alias_target ? search.alias_target(candidate) : std::nullopt;
+        if (target && platform::is_python_redirector(*target))
+            continue;
+        // C runtimes differ on an alias: a stat that reads the folder entry sees a file, one
+        // that opens the path fails (an alias cannot be opened as a file). It starts all the same.
+        if (target || platform::is_regular_file(candidate))
             return candidate;
     }
     return {};

@@ -21,13 +21,13 @@ std::vector<std::string> executable_extensions();
 /// Looks `name` up in the folders of `path_value` (split at `separator`); with `extensions`
 /// each is tried appended to the name (and the name as given when it already ends in one).
 /// Empty entries are skipped (never the current folder); with ';' as separator an entry may be
-/// wrapped in double quotes, as Windows allows. A hit is an existing regular file (executable
-/// on POSIX, see is_executable_file). Returns an absolute path or "".
+/// wrapped in double quotes, as Windows allows. A hit is what is_executable_file accepts.
+/// Returns an absolute path or "".
 std::string find_on_path(const std::string& name, const std::string& path_value, char separator,
                          const std::vector<std::string>& extensions);
 
 /// Whether find_on_path accepts `path`: an existing regular file (following links), on POSIX
-/// also executable by us.
+/// also executable by us, on Windows also an App Execution Alias.
 bool is_executable_file(const std::string& path);
 
 } // namespace vantrel::platform

@@ -1,5 +1,6 @@
 #include "platform/search_path.hpp"
 
+#include "platform/app_exec_link.hpp"
 #include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/win_handle.hpp"
@@ -42,7 +43,9 @@ std::vector<std::string> executable_extensions() {
 }
 
 bool is_executable_file(const std::string& path) {
-    return is_regular_file(path);
+    // An App Execution Alias starts its program like any executable, whatever the C runtime's
+    // stat makes of a reparse point that cannot be opened as a file.
+    return is_regular_file(path) || read_app_exec_link_target(path).has_value();
 }
 
 } // namespace vantrel::platform

@@ -19,10 +19,12 @@
 using namespace vantrel::platform;
 using vantrel::signing::find_signtool;
 using vantrel::signing::find_signtool_in_sdk;
+using vantrel::testing_windows::linux_call_under_wine;
+using vantrel::testing_windows::LINUX_SYMLINK;
+using vantrel::testing_windows::LINUX_UNLINK;
 using vantrel::testing_windows::make_file;
-using vantrel::testing_windows::ScratchFolder;
-
 using vantrel::testing_windows::ScopedVariable;
+using vantrel::testing_windows::ScratchFolder;
 
 namespace {
 
@@ -70,41 +72,6 @@ DWORD make_junction(const std::string& junction, const std::string& target) {
         return GetLastError();
     return 0;
 }
-
-/// Under wine, Linux's system call `number` on the Unix names of `first` and, if not empty,
-/// `second`; -1 elsewhere. For the links below: wine 8.0 makes no junction
-/// (FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED, `mklink /J` fails,
-/// CreateSymbolicLinkW is a stub that makes nothing), yet shows a Unix symbolic link as a
-/// folder with FILE_ATTRIBUTE_REPARSE_POINT, which is what a junction looks like to the walk.
-/// Code under wine runs as a Linux process and may make and remove such a link itself.
-long linux_call_under_wine(long number, const std::string& first, const std::string& second) {
-#if defined(__x86_64__)
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (unix_name == nullptr)
-        return -1;
-    char* a = unix_name(widen(first).c_str());
-    char* b = second.empty() ? nullptr : unix_name(widen(second).c_str());
-    long result = -1;
-    if (a != nullptr && (second.empty() || b != nullptr)) {
-        asm volatile("syscall"
-                     : "=a"(result)
-                     : "0"(number), "D"(a), "S"(b)
-                     : "rcx", "r11", "memory");
-    }
-    HeapFree(GetProcessHeap(), 0, a);
-    HeapFree(GetProcessHeap(), 0, b);
-    return result;
-#else
-    (void)number;
-    (void)first;
-    (void)second;
-    return -1;
-#endif
-}
-
-constexpr long LINUX_UNLINK = 87, LINUX_SYMLINK = 88; // x86_64
 
 /// A folder at `junction` (which must not exist) leading to `target`: a real junction where
 /// the system can make one, else a link wine shows as a reparse point. "" on success, else why

@@ -1,6 +1,6 @@
 #pragma once
 // What the Windows tests share: the helper programs beside the test binary, a scratch folder,
-// an environment variable set for one scope.
+// an environment variable set for one scope, Linux calls made from under wine.
 
 #include "platform/fs_path.hpp"
 #include "platform/glob_paths.hpp"
@@ -131,5 +131,42 @@ class ScopedVariable {
     bool had_ = false;
     std::wstring saved_;
 };
+
+/// Under wine, Linux's system call `number` on the Unix names of `first` and, if not empty,
+/// `second`; -1 elsewhere. Why tests need it: wine 8.0 makes no junction
+/// (FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED, `mklink /J` fails,
+/// CreateSymbolicLinkW is a stub that makes nothing), yet shows a Unix symbolic link as a
+/// folder with FILE_ATTRIBUTE_REPARSE_POINT, which is what a junction looks like to a walk.
+/// Code under wine runs as a Linux process and may make and remove such a link itself.
+inline long linux_call_under_wine(long number, const std::string& first,
+                                  const std::string& second) {
+#if defined(__x86_64__)
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unix_name == nullptr)
+        return -1;
+    char* a = unix_name(platform::widen(first).c_str());
+    char* b = second.empty() ? nullptr : unix_name(platform::widen(second).c_str());
+    long result = -1;
+    if (a != nullptr && (second.empty() || b != nullptr)) {
+        asm volatile("syscall"
+                     : "=a"(result)
+                     : "0"(number), "D"(a), "S"(b)
+                     : "rcx", "r11", "memory");
+    }
+    HeapFree(GetProcessHeap(), 0, a);
+    HeapFree(GetProcessHeap(), 0, b);
+    return result;
+#else
+    (void)number;
+    (void)first;
+    (void)second;
+    return -1;
+#endif
+}
+
+/// Linux's numbers for those calls on x86_64.
+inline constexpr long LINUX_UNLINK = 87, LINUX_SYMLINK = 88;
 
 } // namespace vantrel::testing_windows
