@@ -22,7 +22,7 @@ int main(int /*argc*/, char** argv) {
     std::string error;
     Tcl_Interp* interp = app::create_window_interp(argv[0], error);
     if (!interp) {
-        std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        platform::tell_startup_failure(error);
         return 1;
     }
     try {
@@ -31,7 +31,7 @@ int main(int /*argc*/, char** argv) {
         Tk_MainLoop();
         app::end_program(compiler.ui_queue(), 0);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vantrel: %s\n", e.what());
+        platform::tell_startup_failure(e.what());
         std::fflush(nullptr);
         std::_Exit(1);
     }

@@ -2,7 +2,10 @@
 
 #include "app/ui_queue.hpp"
 #include "platform/exit_removal.hpp"
+#include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 #include "platform/text_decode.hpp"
+#include "widgets/drop_target.hpp"
 
 #include <tk.h>
 
@@ -11,25 +14,6 @@
 
 namespace vantrel::app {
 namespace {
-
-// tkdnd 2.6 turns each %XX escape of a file URI into one character, so the UTF-8 bytes of "é"
-// arrive as "Ã©". Decode runs of escapes as bytes, then in the system encoding: the escapes are
-// the file name's own bytes, which to_native turns back into exactly those bytes.
-constexpr const char* URN_UNQUOTE_FIX = R"tcl(
-proc ::tkdnd::urn_unquote {url} {
-    set result ""
-    set start 0
-    while {[regexp -start $start -indices {(?:%[0-9a-fA-F]{2})+} $url match]} {
-        lassign $match first last
-        append result [string range $url $start [expr {$first - 1}]]
-        set hex [string map {% {}} [string range $url $first $last]]
-        append result [encoding convertfrom [encoding system] [binary format H* $hex]]
-        set start [expr {$last + 1}]
-    }
-    append result [string range $url $start end]
-    return $result
-}
-)tcl";
 
 std::string result_of(Tcl_Interp* interp) {
     return Tcl_GetStringResult(interp);
@@ -41,15 +25,6 @@ void choose_system_encoding() {
     if (platform::is_utf8_encoding(platform::default_text_encoding()) &&
         std::string(Tcl_GetEncodingName(nullptr)) != "utf-8")
         Tcl_SetSystemEncoding(nullptr, "utf-8");
-}
-
-bool load_tkdnd(Tcl_Interp* interp, std::string& error) {
-    if (Tcl_EvalEx(interp, "package require tkdnd", -1, TCL_EVAL_GLOBAL) != TCL_OK ||
-        Tcl_EvalEx(interp, URN_UNQUOTE_FIX, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
-        error = result_of(interp);
-        return false;
-    }
-    return true;
 }
 
 Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
@@ -64,7 +39,13 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
         Tcl_SetVar2(interp, "argv0", nullptr, Tcl_DStringValue(&name), TCL_GLOBAL_ONLY);
         Tcl_DStringFree(&name);
     }
-    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || !load_tkdnd(interp, error)) {
+    // A Tcl that ships with the program (its Windows folder) keeps its scripts in lib/tcl8.6
+    // beside it, where Tcl would not look by itself; Tk finds lib/tk8.6 next to them.
+    const std::string bundled = platform::executable_folder() + "/lib/tcl8.6";
+    if (platform::is_regular_file(bundled + "/init.tcl"))
+        Tcl_SetVar2(interp, "tcl_library", nullptr, bundled.c_str(), TCL_GLOBAL_ONLY);
+    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
+        !widgets::setup_file_drops(interp, error)) {
         if (error.empty())
             error = result_of(interp);
         return nullptr;

@@ -10,9 +10,9 @@ namespace vantrel::app {
 
 class UiQueue;
 
-/// Creates an interpreter with Tk and tkdnd loaded (and tkdnd's URI decoding mended, so a
-/// dropped "é" arrives as "é"), and sets `tk scaling` to 1.4. Returns nullptr and the
-/// toolkit's message in `error` when the window or tkdnd cannot be had.
+/// Creates an interpreter with Tk and file drops set up (widgets::setup_file_drops), and sets
+/// `tk scaling` to 1.4. Returns nullptr and the toolkit's message in `error` when the window or
+/// file drops cannot be had.
 Tcl_Interp* create_window_interp(const char* argv0, std::string& error);
 
 /// Where the locale's charset is plain ASCII (LANG=C), makes UTF-8 Tcl's system encoding: Tcl's
@@ -20,9 +20,6 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error);
 /// "cafÃ©.py". The same choice default_text_encoding makes for child output. Call after
 /// Tcl_FindExecutable and before any file dialog; it holds for the whole process.
 void choose_system_encoding();
-
-/// Loads tkdnd into `interp` and mends its URI decoding. Returns false with the message.
-bool load_tkdnd(Tcl_Interp* interp, std::string& error);
 
 /// Ends the process at once: closes `queue` so worker posts are dropped, deletes the files
 /// remembered by create_temp_file_removed_at_exit, flushes stdio and

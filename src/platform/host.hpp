@@ -19,6 +19,10 @@ std::string executable_folder();
 /// systems ignore case), unchanged elsewhere.
 std::string file_name_key(const std::string& name);
 
+/// Tells the person why the program cannot start: on stderr, and on Windows, where a window
+/// program has no console, in a message box as well.
+void tell_startup_failure(const std::string& message);
+
 /// On Windows: SetProcessDpiAwareness(1) from shcore, else SetProcessDPIAware from user32,
 /// both loaded at run time; results ignored. No-op elsewhere. Returns which call was made
 /// ("shcore", "user32" or "" ) for tests.

@@ -2,6 +2,7 @@
 
 #include "platform/fs_path.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -13,6 +14,10 @@
 #endif
 
 namespace vantrel::platform {
+
+void tell_startup_failure(const std::string& message) {
+    std::fprintf(stderr, "vantrel: %s\n", message.c_str());
+}
 
 std::string host_system_name() {
     struct utsname names {};

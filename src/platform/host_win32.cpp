@@ -3,10 +3,16 @@
 #include "platform/fs_path.hpp"
 #include "platform/win_handle.hpp"
 
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
 
 namespace vantrel::platform {
+
+void tell_startup_failure(const std::string& message) {
+    std::fprintf(stderr, "vantrel: %s\n", message.c_str());
+    MessageBoxW(nullptr, widen(message).c_str(), L"Vantrel cannot start", MB_OK | MB_ICONERROR);
+}
 namespace {
 
 /// A function from a system DLL, typed: GetProcAddress returns a FARPROC for every function,

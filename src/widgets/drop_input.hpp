@@ -48,7 +48,7 @@ class DropInput {
     void set(const std::string& native_path);
     /// Forgets the chosen file and shows the hint.
     void clear();
-    /// Registers the zone with tkdnd (see register_drop_targets).
+    /// Registers the zone for file drops (see register_drop_targets).
     void register_targets();
 
     const DropZone& zone() const { return zone_; }

@@ -1,6 +1,7 @@
 #include "widgets/drop_zone.hpp"
 
 #include "app/theme.hpp"
+#include "widgets/drop_target.hpp"
 
 namespace vantrel::widgets {
 
@@ -57,7 +58,7 @@ DropZone build_drop_zone(tk::Interp& tk, const std::string& name, const DropZone
 
 void register_drop_targets(tk::Interp& tk, const DropZone& zone) {
     for (const std::string& w : {zone.zone, zone.inner, zone.path_label})
-        tk.try_call({"tkdnd::drop_target", "register", w, "DND_Files"});
+        register_file_drop_target(tk, w);
 }
 
 void show_drop_path(tk::Interp& tk, const DropZone& zone, const std::string& path,

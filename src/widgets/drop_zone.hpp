@@ -31,14 +31,13 @@ struct DropZone {
 /// are all children of "." and the caller places the zone with `-in` its page. `image` is a
 /// photo image name or nothing. Every drop on the zone, the inner frame or the path label runs
 /// `on_drop` with the drop data (a Tcl list of file names); the illustration takes no drops.
-/// Registration with tkdnd is done by register_drop_targets once the window is built.
+/// Registration for drops is done by register_drop_targets once the window is built.
 DropZone build_drop_zone(tk::Interp& tk, const std::string& name, const DropZoneLook& look,
                          const std::optional<std::string>& image,
                          std::function<void(const std::string&)> on_drop);
 
-/// Registers the zone's three widgets with tkdnd as drop targets for files. Call after the
-/// whole window is built: registering maps the toplevel at once. Fails silently where tkdnd is
-/// absent.
+/// Registers the zone's three widgets as targets for dropped files (register_file_drop_target).
+/// Call after the whole window is built: tkdnd maps the toplevel at once. Fails silently.
 void register_drop_targets(tk::Interp& tk, const DropZone& zone);
 
 /// Shows `path` in the label in the real-text colour, or the placeholder in grey when empty.
