@@ -14,13 +14,19 @@ using namespace vantrel::app;
 using vantrel::testing::FakePython;
 using Strings = std::vector<std::string>;
 
-namespace {
-const std::string FRAME = ".data_files";
-const std::string LIST = ".data_files_list";
-} // namespace
-
 class DataDrop : public vantrel::testing::RealDragTest {
   protected:
+    /// Builds the app and finds the list and the bordered frame it is packed in.
+    CompilerApp& make_app() {
+        CompilerApp& a = RealDragTest::make_app();
+        list_path = a.data_listbox;
+        Strings pack;
+        tk::split_list((*tk)("pack", "info", list_path).str(), pack);
+        const auto in = std::find(pack.begin(), pack.end(), "-in");
+        frame_path = in != pack.end() && in + 1 != pack.end() ? *(in + 1) : "";
+        return a;
+    }
+
     Strings data_items() {
         Strings items;
         tk::split_list((*tk)(compiler->data_listbox, "get", 0, "end").str(), items);
@@ -38,19 +44,22 @@ class DataDrop : public vantrel::testing::RealDragTest {
 
     /// The frame's border as "<thickness> <colour> <focus colour>".
     std::string border() {
-        return cget(FRAME, "-highlightthickness") + " " + cget(FRAME, "-highlightbackground") +
-               " " + cget(FRAME, "-highlightcolor");
+        return cget(frame_path, "-highlightthickness") + " " +
+               cget(frame_path, "-highlightbackground") + " " + cget(frame_path, "-highlightcolor");
     }
     /// The list's place and size on the screen.
     std::string list_geometry() {
         (*tk)("update", "idletasks");
-        return (*tk)("winfo", "geometry", LIST).str() + " " + (*tk)("winfo", "rootx", LIST).str() +
-               "," + (*tk)("winfo", "rooty", LIST).str();
+        return (*tk)("winfo", "geometry", list_path).str() + " " +
+               (*tk)("winfo", "rootx", list_path).str() + "," +
+               (*tk)("winfo", "rooty", list_path).str();
     }
 
     std::string log_now() { return log_text(compiler->log); }
 
     vantrel::testing::TempTree tree{"data drop"};
+    std::string list_path;
+    std::string frame_path;
 };
 
 TEST_F(DataDrop, DroppedFilesAndFoldersReplaceThePlaceholderInOrderAndAreListedOnce) {
@@ -60,18 +69,18 @@ TEST_F(DataDrop, DroppedFilesAndFoldersReplaceThePlaceholderInOrderAndAreListedO
     const std::string a = tree.file("proj/a.txt");
     const std::string c = tree.file("proj/c.json");
 
-    EXPECT_EQ(drop(LIST, {folder, b, a}), "copy");
+    EXPECT_EQ(drop(list_path, {folder, b, a}), "copy");
     EXPECT_EQ(data_items(), (Strings{folder, b, a}));
     EXPECT_EQ(data_colour(), "#ffffff");
 
     // Dropped again beside a new one, and a name twice in one drop: each listed once, and the
     // frame's border takes drops as well as the list.
-    EXPECT_EQ(drop(FRAME, {a, c, folder, c}), "copy");
+    EXPECT_EQ(drop(frame_path, {a, c, folder, c}), "copy");
     EXPECT_EQ(data_items(), (Strings{folder, b, a, c}));
 
     // Add and drop share one list: Clear brings the placeholder back and a drop replaces it.
     compiler->clear_data_files();
-    drop(LIST, {c});
+    drop(list_path, {c});
     EXPECT_EQ(data_items(), Strings{c});
     EXPECT_EQ(data_colour(), "#ffffff");
 
@@ -88,7 +97,7 @@ TEST_F(DataDrop, NamesWithBracesDollarsBracketsBlanksAndNonAsciiLettersArriveWho
         tree.folder("proj/Über café [v2] {x}"),
         tree.file("proj/back\\slash;semi\"quote.txt"),
     };
-    drop(LIST, names);
+    drop(list_path, names);
     EXPECT_EQ(data_items(), names);
     EXPECT_FALSE(fs::exists("pwned")) << "a dropped name ran as script";
 
@@ -97,7 +106,8 @@ TEST_F(DataDrop, NamesWithBracesDollarsBracketsBlanksAndNonAsciiLettersArriveWho
     const Strings argv = fake.argv();
     for (const std::string& target :
          {names[0] + ":.", names[1] + ":.", names[2] + ":Über café [v2] {x}", names[3] + ":."})
-        EXPECT_NE(std::find(argv.begin(), argv.end(), target), argv.end()) << target;
+        EXPECT_TRUE(std::find(argv.begin(), argv.end(), target) != argv.end())
+            << "no argument " << target;
 }
 
 TEST_F(DataDrop, TheBorderShowsADragOverEitherPartAndGoesBackOnLeaveAndOnDrop) {
@@ -109,7 +119,7 @@ TEST_F(DataDrop, TheBorderShowsADragOverEitherPartAndGoesBackOnLeaveAndOnDrop) {
     EXPECT_EQ(border(), normal);
     const std::string resting = list_geometry();
 
-    for (const std::string& target : {FRAME, LIST}) {
+    for (const std::string& target : {frame_path, list_path}) {
         SCOPED_TRACE(target);
         EXPECT_EQ(run_binding(target, "<<DropEnter>>"), "copy");
         EXPECT_EQ(border(), over);
@@ -128,12 +138,11 @@ TEST_F(DataDrop, TheBorderShowsADragOverEitherPartAndGoesBackOnLeaveAndOnDrop) {
 TEST_F(DataDrop, TheListSitsInTheFormAboveThePageAndKeepsItsTabPlace) {
     CompilerApp& a = make_app();
     const std::string form = a.tab_compiler + ".form";
-    EXPECT_EQ(a.data_listbox, LIST);
     // tkdnd 2.6 on X11 delivers drops only to children of the toplevel.
-    EXPECT_EQ((*tk)("winfo", "parent", FRAME).str(), ".");
-    EXPECT_EQ((*tk)("winfo", "parent", LIST).str(), ".");
+    EXPECT_EQ((*tk)("winfo", "parent", frame_path).str(), ".");
+    EXPECT_EQ((*tk)("winfo", "parent", list_path).str(), ".");
     Strings grid;
-    tk::split_list((*tk)("grid", "info", FRAME).str(), grid);
+    tk::split_list((*tk)("grid", "info", frame_path).str(), grid);
     ASSERT_GE(grid.size(), 6u);
     EXPECT_EQ((Strings{grid.begin(), grid.begin() + 6}),
               (Strings{"-in", form, "-column", "1", "-row", "2"}));
@@ -146,9 +155,9 @@ TEST_F(DataDrop, TheListSitsInTheFormAboveThePageAndKeepsItsTabPlace) {
         const int y = std::stoi((*tk)("winfo", "rooty", w).str()) + dy;
         return (*tk)("winfo", "containing", x, y).str();
     };
-    const int width = std::stoi((*tk)("winfo", "width", LIST).str());
-    EXPECT_EQ(found_at(LIST, width / 2, 10), LIST);
-    EXPECT_EQ(found_at(FRAME, 2, 2), FRAME);
+    const int width = std::stoi((*tk)("winfo", "width", list_path).str());
+    EXPECT_EQ(found_at(list_path, width / 2, 10), list_path);
+    EXPECT_EQ(found_at(frame_path, 2, 2), frame_path);
 
     // Tab walks the form in its visual order: icon Clear, the list, Add.
     auto child = [&](const std::string& column, std::size_t index) {
@@ -164,10 +173,10 @@ TEST_F(DataDrop, TheListSitsInTheFormAboveThePageAndKeepsItsTabPlace) {
         (*tk)("update");
         return (*tk)("focus").str();
     };
-    EXPECT_EQ(key(icon_clear, "<Tab>"), LIST);
-    EXPECT_EQ(key(LIST, "<Tab>"), add);
-    EXPECT_EQ(key(add, "<Shift-Tab>"), LIST);
-    EXPECT_EQ(key(LIST, "<Shift-Tab>"), icon_clear);
+    EXPECT_EQ(key(icon_clear, "<Tab>"), list_path);
+    EXPECT_EQ(key(list_path, "<Tab>"), add);
+    EXPECT_EQ(key(add, "<Shift-Tab>"), list_path);
+    EXPECT_EQ(key(list_path, "<Shift-Tab>"), icon_clear);
     // Tk's own walk leaves the list out, so the end of the window does not reach it again.
     Strings walk{icon_clear};
     while (walk.size() < 100) {
@@ -176,7 +185,8 @@ TEST_F(DataDrop, TheListSitsInTheFormAboveThePageAndKeepsItsTabPlace) {
             break;
     }
     EXPECT_EQ(walk.back(), icon_clear);
-    EXPECT_EQ(std::find(walk.begin(), walk.end(), LIST), walk.end());
+    EXPECT_TRUE(std::find(walk.begin(), walk.end(), list_path) == walk.end())
+        << "Tab reaches the list a second time at the end of the window";
 }
 
 TEST_F(DataDrop, ARealDragOfAFolderAndTwoFilesListsAllThreeAndBundlesThem) {
@@ -190,7 +200,7 @@ TEST_F(DataDrop, ARealDragOfAFolderAndTwoFilesListsAllThreeAndBundlesThem) {
     a._set_script_path(script);
 
     const bool landed =
-        real_drag({folder, first, second}, LIST, [&] { return data_items().size() == 3; });
+        real_drag({folder, first, second}, list_path, [&] { return data_items().size() == 3; });
     ASSERT_TRUE(landed) << "the drop never arrived";
     EXPECT_EQ(data_items(), (Strings{folder, first, second}));
     EXPECT_EQ(border(), "1 #39C49F #39C49F") << "the border stayed lit after the drop";
