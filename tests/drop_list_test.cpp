@@ -46,3 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"MalformedListKeepsAClosingBraceInsideTheName", "{/tmp/b}.py}", "/tmp/b}.py"},
         DropCase{"Empty", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct AllDroppedCase {
+    const char* name;
+    std::string data;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const AllDroppedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AllDropped : public ::testing::TestWithParam<AllDroppedCase> {};
+
+TEST_P(AllDropped, EveryNameArrivesWholeInTheOrderDropped) {
+    EXPECT_EQ(vantrel::widgets::dropped_files(GetParam().data), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, AllDropped,
+    ::testing::Values(AllDroppedCase{"FolderAndFilesInOrder",
+                                     "/p/assets {/p/b c.txt} /p/a.txt",
+                                     {"/p/assets", "/p/b c.txt", "/p/a.txt"}},
+                      AllDroppedCase{"SameNameTwiceStaysTwice", "/p/a /p/a", {"/p/a", "/p/a"}},
+                      AllDroppedCase{"MetacharactersAndBracesStayText",
+                                     "{/p/x[exec rm]$y} /p/b\\{c\\}d",
+                                     {"/p/x[exec rm]$y", "/p/b{c}d"}},
+                      AllDroppedCase{"NonAscii", "{/p/Über café}", {"/p/Über café"}},
+                      AllDroppedCase{"EmptyElementsLeftOut", "{} /p/a {}", {"/p/a"}},
+                      AllDroppedCase{
+                          "MalformedListIsOneName", "{/tmp/odd {name", {"/tmp/odd {name"}},
+                      AllDroppedCase{"Empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -53,6 +53,7 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     build_seal_tab();
     // Registering a drop target maps the toplevel at once: only after everything is built.
     script_input_.register_targets();
+    widgets::register_drop_targets(tk, data_list_);
     seal_input_.register_targets();
 }
 

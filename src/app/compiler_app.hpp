@@ -7,6 +7,7 @@
 #include "signing/signing_request.hpp"
 #include "tk/interp.hpp"
 #include "widgets/drop_input.hpp"
+#include "widgets/file_list.hpp"
 
 #include <atomic>
 #include <functional>
@@ -99,7 +100,14 @@ class CompilerApp {
     std::unique_ptr<widgets::PlaceholderEntry> icon_box;
     std::string data_listbox;
     void select_icon();
+    /// Add: the files chosen in the open-file dialog, appended as add_data_files does.
     void select_data();
+    /// A drop on the data list: every dropped file or folder, appended as add_data_files does.
+    void handle_data_drop(const std::string& data);
+    /// Appends each of `native_paths` (the system's encoding, see tk::to_native) to the data
+    /// list, in order, unless an item with exactly its text is listed already; the placeholder
+    /// item goes first. Nothing is logged: the list shows what was added.
+    void add_data_files(const std::vector<std::string>& native_paths);
     void clear_data_files();
 
     // ---- signing page ------------------------------------------------------------------
@@ -167,6 +175,7 @@ class CompilerApp {
 
     widgets::DropInput script_input_;
     widgets::DropInput seal_input_;
+    widgets::FileList data_list_;
     std::shared_ptr<UiQueue> ui_;
     std::thread::id ui_thread_;
     int buttons_made_ = 0;                      // UI thread only

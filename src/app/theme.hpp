@@ -46,6 +46,10 @@ inline constexpr const char* SIGNATURE_COLOR = "#02bf4e";
 inline constexpr const char* FOOTER_COLOR = "#7f8c8d";
 inline constexpr const char* LIST_SELECT_COLOR = "#1a3a6a";
 inline constexpr const char* TAB_SELECTED_TEXT_COLOR = "#ffffff";
+/// A list that will take the drag over it: a brighter and thicker border than INPUT_BORDER_COLOR,
+/// which is the same teal as the labels and would not stand out.
+inline constexpr const char* DROP_TARGET_BORDER_COLOR = BUTTON_HOVER_COLOR;
+inline constexpr int DROP_TARGET_BORDER = 3;
 
 inline constexpr const char* PLACEHOLDER_SCRIPT_TEXT =
     "Drag & drop a Python file here or click Browse";

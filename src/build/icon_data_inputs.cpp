@@ -4,6 +4,7 @@
 #include "app/theme.hpp"
 #include "build/icon_types.hpp"
 #include "tk/text.hpp"
+#include "widgets/drop_list.hpp"
 #include "widgets/form.hpp"
 #include "widgets/placeholder_entry.hpp"
 
@@ -29,31 +30,30 @@ void CompilerApp::build_icon_and_data_rows(const std::string& form) {
     tk("grid", icon_buttons, "-row", 1, "-column", 2);
     tk("pack", _make_secondary_btn(icon_buttons, "Browse", [this] { select_icon(); }), "-side",
        "left");
-    tk("pack", _make_clear_btn(icon_buttons, [this] { icon_box->reset(); }), "-side", "left",
-       "-padx", pad(4, 0));
+    const std::string icon_clear = _make_clear_btn(icon_buttons, [this] { icon_box->reset(); });
+    tk("pack", icon_clear, "-side", "left", "-padx", pad(4, 0));
 
     // Row 2: the extra data files.
     field_label(tk, form + ".data_label", "Extra Data Files");
     tk("grid", form + ".data_label", "-row", 2, "-column", 0, "-sticky", "nw", "-pady", pad(8, 0));
 
-    const std::string data_frame = form + ".data_frame";
-    tk("frame", data_frame, "-background", INPUT_BG_COLOR, "-highlightthickness", 1,
-       "-highlightbackground", INPUT_BORDER_COLOR, "-highlightcolor", INPUT_BORDER_COLOR);
-    tk("grid", data_frame, "-row", 2, "-column", 1, "-sticky", "ew", "-padx", 10, "-pady", 5);
-    data_listbox = data_frame + ".list";
-    tk("listbox", data_listbox, "-background", INPUT_BG_COLOR, "-foreground", INPUT_TEXT_COLOR,
-       "-font", FONT_ENTRY, "-selectbackground", LIST_SELECT_COLOR, "-selectforeground",
-       INPUT_TEXT_COLOR, "-borderwidth", 0, "-highlightthickness", 0, "-height", 4, "-activestyle",
-       "none");
-    tk("pack", data_listbox, "-fill", "both", "-expand", 1, "-padx", 4, "-pady", 4);
+    // A child of "." placed in the form: tkdnd never delivers a drop to a list nested in the
+    // notebook's page.
+    data_list_ = widgets::build_file_list(
+        tk, ".data_files", [this](const std::string& data) { handle_data_drop(data); });
+    data_listbox = data_list_.listbox;
+    tk("grid", data_list_.frame, "-in", form, "-row", 2, "-column", 1, "-sticky", "ew", "-padx", 10,
+       "-pady", 5);
     clear_data_files();
 
     const std::string data_buttons = form + ".data_buttons";
     tk("frame", data_buttons, "-background", BG_COLOR);
     tk("grid", data_buttons, "-row", 2, "-column", 2, "-sticky", "n", "-pady", pad(8, 0));
-    tk("pack", _make_secondary_btn(data_buttons, "Add", [this] { select_data(); }), "-fill", "x");
+    const std::string add = _make_secondary_btn(data_buttons, "Add", [this] { select_data(); });
+    tk("pack", add, "-fill", "x");
     tk("pack", _make_clear_btn(data_buttons, [this] { clear_data_files(); }), "-fill", "x", "-pady",
        pad(4, 0));
+    widgets::tab_between(tk, icon_clear, data_listbox, add);
 }
 
 void CompilerApp::select_icon() {
@@ -62,8 +62,18 @@ void CompilerApp::select_icon() {
 }
 
 void CompilerApp::select_data() {
-    const std::vector<std::string> chosen = ask_open_files("Select data files to bundle");
-    if (chosen.empty())
+    add_data_files(ask_open_files("Select data files to bundle"));
+}
+
+void CompilerApp::handle_data_drop(const std::string& data) {
+    std::vector<std::string> names = widgets::dropped_files(data);
+    for (std::string& name : names)
+        name = tk::to_native(name);
+    add_data_files(names);
+}
+
+void CompilerApp::add_data_files(const std::vector<std::string>& native_paths) {
+    if (native_paths.empty())
         return;
     std::vector<std::string> listed;
     tk::split_list(tk(data_listbox, "get", 0, "end").str(), listed);
@@ -73,7 +83,7 @@ void CompilerApp::select_data() {
         listed.clear();
     }
     // Exact text: the same file reached by two spellings is the person's choice to make.
-    for (const std::string& path : chosen) {
+    for (const std::string& path : native_paths) {
         const std::string name = tk::from_native(path);
         if (std::find(listed.begin(), listed.end(), name) != listed.end())
             continue;

@@ -88,6 +88,11 @@ void Interp::bind(const std::string& tag, const std::string& event, const std::s
     call({"bind", tag, event, script});
 }
 
+void Interp::bind_final(const std::string& tag, const std::string& event,
+                        const std::string& command_name) {
+    call({"bind", tag, event, command_name + "\nbreak"});
+}
+
 void Interp::set_var(const std::string& name, const Obj& value) {
     if (!Tcl_SetVar2Ex(interp_, name.c_str(), nullptr, value.get(),
                        TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG))

@@ -53,6 +53,9 @@ class Interp {
     /// substitution codes; Tk and tkdnd quote the substituted values as list elements.
     void bind(const std::string& tag, const std::string& event, const std::string& command_name,
               const std::vector<std::string>& substitutions = {});
+    /// Same, and the event goes no further: later binding tags (the class, "all") do not see it.
+    void bind_final(const std::string& tag, const std::string& event,
+                    const std::string& command_name);
 
     /// Sets or reads a global variable.
     void set_var(const std::string& name, const Obj& value);

@@ -18,12 +18,17 @@ std::string strip_braces(const std::string& text) {
 
 } // namespace
 
-std::optional<std::string> pick_dropped_file(const std::string& data,
-                                             const std::string& extension) {
+std::vector<std::string> dropped_files(const std::string& data) {
     std::vector<std::string> names;
     if (!tk::split_list(data, names))
         names = {strip_braces(data)};
-    for (const std::string& name : names)
+    std::erase(names, std::string());
+    return names;
+}
+
+std::optional<std::string> pick_dropped_file(const std::string& data,
+                                             const std::string& extension) {
+    for (const std::string& name : dropped_files(data))
         if (platform::ends_with_ignoring_case(name, extension))
             return name;
     return std::nullopt;

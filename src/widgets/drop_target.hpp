@@ -18,7 +18,8 @@ bool setup_file_drops(Tcl_Interp* interp, std::string& error);
 
 /// Makes `widget` a target for dropped files: a drop runs its <<Drop>> binding at global level
 /// with %D replaced by the names (a Tcl list, as one list element), as tkdnd does; the
-/// binding's result ("copy") is the action. tkdnd maps the toplevel at once: call once the
+/// binding's result ("copy") is the action. A drag of files entering and leaving it runs its
+/// <<DropEnter>> and <<DropLeave>> bindings. tkdnd maps the toplevel at once: call once the
 /// window is built. Fails silently (the window still works without drops). UI thread only.
 void register_file_drop_target(tk::Interp& tk, const std::string& widget);
 

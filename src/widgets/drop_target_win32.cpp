@@ -46,14 +46,14 @@ bool offers_files(IDataObject* data) {
     return data && data->QueryGetData(&format) == S_OK;
 }
 
-/// Runs `widget`'s <<Drop>> binding as tkdnd does, with %D the names as one list, at global
-/// level. The binding is our command's name and "%D" (tk::Interp::bind), so it is called as a
-/// word list with the names as one Tcl object: no name ever becomes script text. Returns the
-/// binding's result.
-std::string run_drop_binding(tk::Interp& tk, const std::string& widget,
-                             const std::vector<std::string>& names) {
+/// Runs `widget`'s binding for `event` as tkdnd does, with %D the names as one list, at global
+/// level. Our bindings are a command's name and %-codes (tk::Interp::bind), so the binding is
+/// called as a word list with the names as one Tcl object: no name ever becomes script text.
+/// Returns the binding's result ("" when there is none).
+std::string run_binding(tk::Interp& tk, const std::string& widget, const char* event,
+                        const std::vector<std::string>& names = {}) {
     std::vector<std::string> binding;
-    if (!tk::split_list(tk("bind", widget, "<<Drop>>").str(), binding) || binding.empty())
+    if (!tk::split_list(tk("bind", widget, event).str(), binding) || binding.empty())
         return {};
     std::vector<tk::Obj> items;
     for (const std::string& name : names)
@@ -90,6 +90,8 @@ class FileDropTarget final : public IDropTarget {
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
         accepting_ = offers_files(data);
         *effect = accepting_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        if (accepting_)
+            run_quietly("<<DropEnter>>");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
@@ -97,6 +99,8 @@ class FileDropTarget final : public IDropTarget {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragLeave() override {
+        if (accepting_)
+            run_quietly("<<DropLeave>>");
         accepting_ = false;
         return S_OK;
     }
@@ -107,7 +111,7 @@ class FileDropTarget final : public IDropTarget {
         if (names.empty())
             return S_OK;
         try {
-            if (run_drop_binding(tk_, widget_, names) == "copy")
+            if (run_binding(tk_, widget_, "<<Drop>>", names) == "copy")
                 *effect = DROPEFFECT_COPY;
         } catch (...) {
             // A drop the binding refused changes nothing; no exception may reach OLE.
@@ -116,6 +120,13 @@ class FileDropTarget final : public IDropTarget {
     }
 
   private:
+    void run_quietly(const char* event) {
+        try {
+            run_binding(tk_, widget_, event);
+        } catch (...) {
+        }
+    }
+
     tk::Interp& tk_;
     const std::string widget_;
     std::atomic<ULONG> references_{1};

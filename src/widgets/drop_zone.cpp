@@ -45,20 +45,46 @@ DropZone build_drop_zone(tk::Interp& tk, const std::string& name, const DropZone
         if (!w.empty())
             tk("raise", w);
 
-    // The handler's result is the drop's action.
-    const std::string command = tk.command(tk::Callback([on_drop](const tk::Args& args) {
-        if (!args.empty())
-            on_drop(args[0]);
-        return std::string("copy");
-    }));
-    for (const std::string& w : {z.zone, z.inner, z.path_label})
-        tk.bind(w, "<<Drop>>", command, {"%D"});
+    bind_drop_targets(tk, z.targets(), {std::move(on_drop), {}});
     return z;
 }
 
-void register_drop_targets(tk::Interp& tk, const DropZone& zone) {
-    for (const std::string& w : {zone.zone, zone.inner, zone.path_label})
+void bind_drop_targets(tk::Interp& tk, const std::vector<std::string>& targets,
+                       DropHandlers handlers) {
+    // tkdnd takes a <<Drop>> handler's result as the drop's action.
+    const std::string drop = tk.command(tk::Callback(
+        [on_drop = std::move(handlers.drop), hover = handlers.hover](const tk::Args& args) {
+            // Back to normal first: a drop ends the drag without a <<DropLeave>>.
+            if (hover)
+                hover(false);
+            if (!args.empty())
+                on_drop(args[0]);
+            return std::string("copy");
+        }));
+    for (const std::string& w : targets)
+        tk.bind(w, "<<Drop>>", drop, {"%D"});
+    if (!handlers.hover)
+        return;
+    // tkdnd stores <<DropEnter>>'s result as the action too: answer it the same way.
+    const std::string enter = tk.command(tk::Callback([hover = handlers.hover](const tk::Args&) {
+        hover(true);
+        return std::string("copy");
+    }));
+    const std::string leave =
+        tk.command(std::function<void()>([hover = std::move(handlers.hover)] { hover(false); }));
+    for (const std::string& w : targets) {
+        tk.bind(w, "<<DropEnter>>", enter);
+        tk.bind(w, "<<DropLeave>>", leave);
+    }
+}
+
+void register_drop_targets(tk::Interp& tk, const std::vector<std::string>& targets) {
+    for (const std::string& w : targets)
         register_file_drop_target(tk, w);
+}
+
+void register_drop_targets(tk::Interp& tk, const DropZone& zone) {
+    register_drop_targets(tk, zone.targets());
 }
 
 void show_drop_path(tk::Interp& tk, const DropZone& zone, const std::string& path,

@@ -18,4 +18,11 @@ void field_label(tk::Interp& tk, const std::string& path, const std::string& tex
 /// border, and a text cursor drawn in the text colour so it shows on the dark field.
 std::vector<tk::Obj> input_entry_options();
 
+/// Puts `widget` between `before` and `after` in keyboard traversal (Tab and Shift-Tab), for a
+/// widget shown among them but living elsewhere in the widget tree (a child of "." placed with
+/// -in). Tk's own walk follows the tree and would reach it only at the end of the window, so
+/// that walk skips it (-takefocus 0) and the three route Tab among themselves.
+void tab_between(tk::Interp& tk, const std::string& before, const std::string& widget,
+                 const std::string& after);
+
 } // namespace vantrel::widgets

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace vantrel::testing {
 
@@ -26,12 +27,19 @@ class RealDragTest : public TkTest {
     /// `landed` holds. Returns whether it did.
     bool real_drag(const std::string& file, const std::string& target,
                    const std::function<bool()>& landed) {
+        return real_drag(std::vector<std::string>{file}, target, landed);
+    }
+    /// The same with several files and folders in one drag, offered in this order.
+    bool real_drag(const std::vector<std::string>& files, const std::string& target,
+                   const std::function<bool()>& landed) {
         tk::Interp& tk = *this->tk;
         const char* source_dir = std::getenv("VANTREL_SOURCE_DIR");
         const std::string script =
             std::string(source_dir ? source_dir : ".") + "/tests/fixtures/drag_source.tcl";
-        FILE* source =
-            ::popen(("exec wish8.6 " + sh_quote(script) + " " + sh_quote(file)).c_str(), "r");
+        std::string command = "exec wish8.6 " + sh_quote(script);
+        for (const std::string& file : files)
+            command += " " + sh_quote(file);
+        FILE* source = ::popen(command.c_str(), "r");
         if (!source)
             return false;
         char ready[128] = {};
