@@ -4,6 +4,9 @@
 # make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
 # make package      the .deb, in $(OUT)/
 # make screenshots  redraws docs/*.png from the built program under Xvfb
+# make windows      vantrel.exe and its folder, $(OUT)/windows/win, cross-built with mingw-w64
+#                   against Tcl/Tk, libcrypto and pixman from scripts/windows-deps (built once
+#                   into a cache outside the clone); run it with `make run-windows` (wine)
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -12,7 +15,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check clean
+        screenshots format-check windows run-windows clean
 
 all: build
 
@@ -98,6 +101,17 @@ package: build
 
 screenshots: deps build
 	scripts/screenshots $(OUT)
+
+WIN_OUT := $(OUT)/windows
+windows: deps
+	deps=$$(bash scripts/windows-deps) && \
+	cmake -S . -B $(WIN_OUT) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR)
+	cmake --build $(WIN_OUT) -j $(JOBS)
+
+# Under wine, in a prefix of its own, on this display.
+run-windows: windows
+	WINEPREFIX=$(CURDIR)/$(OUT)/wineprefix-run WINEDEBUG=-all wine $(WIN_OUT)/win/vantrel.exe
 
 # The tree stays as clang-format (.clang-format) writes it; CI fails on any difference.
 format-check:

@@ -124,3 +124,5 @@ foreach(_source ${_windows_test_sources})
     ENVIRONMENT "${_environment}"
     TIMEOUT 300)
 endforeach()
+
+include(${PROJECT_SOURCE_DIR}/cmake/windows_program.cmake)

@@ -1,0 +1,46 @@
+# The whole program built for Windows (out/windows, as `make windows` does) and started under
+# wine on the test display. Included by windows_tests.cmake; every test has the label windows.
+#
+#   windows.program_build  cross-builds the dependencies once (scripts/windows-deps, cached
+#                          outside the clone) and then vantrel.exe with its win/ folder
+#   windows.program        starts win/vantrel.exe from a folder with a blank and an "é" in
+#                          its path: the window maps with its title, logo and icon
+
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows-deps --print-dir
+                OUTPUT_VARIABLE VANTREL_WINDOWS_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "scripts/windows-deps --print-dir failed")
+endif()
+
+set(VANTREL_WINDOWS_PROGRAM_DIR ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(vantrel_windows_program
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${VANTREL_WINDOWS_PROGRAM_DIR}
+  PREFIX ${CMAKE_BINARY_DIR}/windows-project
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=Release
+    -DVANTREL_WINDOWS_DEPS=${VANTREL_WINDOWS_DEPS_DIR}
+    -DVANTREL_WERROR=${VANTREL_WERROR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  # Built by its test, after the dependencies: a plain `cmake --build` of the Linux program
+  # must not wait for a cold cross build of Tcl/Tk.
+  EXCLUDE_FROM_ALL ON)
+
+add_test(NAME windows.program_build
+         COMMAND sh -c "bash '${PROJECT_SOURCE_DIR}/scripts/windows-deps' >/dev/null && \
+'${CMAKE_COMMAND}' --build '${CMAKE_BINARY_DIR}' --target vantrel_windows_program \
+--parallel ${_jobs}")
+set_tests_properties(windows.program_build PROPERTIES
+  LABELS windows FIXTURES_SETUP windows_program TIMEOUT 5400)
+
+# A prefix of its own: the test ends its wineserver, which must not stop the other suites.
+add_test(NAME windows.program
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/program_test.sh
+                 ${VANTREL_WINDOWS_PROGRAM_DIR}/win ${VANTREL_WINE} ${VANTREL_WINESERVER}
+         WORKING_DIRECTORY ${VANTREL_WINDOWS_PROGRAM_DIR})
+set_tests_properties(windows.program PROPERTIES
+  LABELS windows FIXTURES_REQUIRED windows_program RESOURCE_LOCK display TIMEOUT 600
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-program;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;LANG=C.UTF-8;LC_ALL=")
