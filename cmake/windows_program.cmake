@@ -6,7 +6,8 @@
 #   windows.program        starts win/vantrel.exe from a folder with a blank and an "é" in
 #                          its path: the window maps with its title, logo and icon; a script
 #                          dropped from an X program is built with a stand-in python.exe
-#                          (tests/windows/program_test.sh)
+#                          and signed in both modes with a stand-in signtool.exe found in
+#                          the SDK folder (tests/windows/program_test.sh)
 
 execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows-deps --print-dir
                 OUTPUT_VARIABLE VANTREL_WINDOWS_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -42,7 +43,8 @@ set_tests_properties(windows.program_build PROPERTIES
 add_test(NAME windows.program
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/program_test.sh
                  ${VANTREL_WINDOWS_PROGRAM_DIR}/win ${VANTREL_WINE} ${VANTREL_WINESERVER}
-                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_python.exe ${PROJECT_SOURCE_DIR}
+                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_python.exe
+                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_signtool.exe ${PROJECT_SOURCE_DIR}
          WORKING_DIRECTORY ${VANTREL_WINDOWS_PROGRAM_DIR})
 set_tests_properties(windows.program PROPERTIES
   LABELS windows FIXTURES_REQUIRED "windows_program;windows_build" RESOURCE_LOCK display

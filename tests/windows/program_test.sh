@@ -7,10 +7,10 @@
 #    (a tkdnd drag source moved by xdotool) onto the script zone; Compile runs the stand-in
 #    python.exe found on PATH, which must get the script's Windows path whole, and the build's
 #    dist\<name>.exe brings the signing page to the front.
-#   program_test.sh WIN_FOLDER WINE WINESERVER FAKE_PYTHON_EXE SOURCE_DIR
+#   program_test.sh WIN_FOLDER WINE WINESERVER FAKE_PYTHON_EXE FAKE_SIGNTOOL_EXE SOURCE_DIR
 #   (WINEPREFIX and DISPLAY from the caller)
 set -euo pipefail
-win=$1 wine=$2 wineserver=$3 fake_python=$4 source_dir=$5
+win=$1 wine=$2 wineserver=$3 fake_python=$4 fake_signtool=$5 source_dir=$6
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1 </dev/null
@@ -26,7 +26,15 @@ cp -r "$win" "$app"
 mkdir -p "$tmp/bin"
 cp "$fake_python" "$tmp/bin/python.exe"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+# The stand-in signtool where the SDK puts it; what it saw goes to $tmp/signed.
+kit="$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits/10/bin/10.0.22621.0"
+rm -rf "$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits"
+mkdir -p "$kit/x64" "$kit/x86" "$tmp/signed"
+cp "$fake_signtool" "$kit/x64/signtool.exe"
+cp "$fake_signtool" "$kit/x86/signtool.exe"
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp" "$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits"' EXIT
 WINEPATH=$(windows_path "$tmp/bin") FAKE_PYTHON_RECORD=$(windows_path "$tmp/argv") \
+  FAKE_SIGNTOOL_RECORD=$(windows_path "$tmp/signed") \
   "$wine" "$app/vantrel.exe" >"$tmp/out.log" 2>&1 </dev/null &
 title="Vantrel Universal Compiler"
 window=
@@ -132,3 +140,61 @@ done
 import -window "$window" program_test-after.png
 [ $handed = 1 ] || { echo "the signing page did not come to the front" >&2; exit 1; }
 echo "dist\\café.exe handed to the signing page"
+
+# ---- 3. signing through the button, both modes -------------------------------------------
+exe_path="$(windows_path "$tmp/my scripts")\\dist\\café.exe"
+signtool_path='C:\Program Files (x86)\Windows Kits\10\bin\10.0.22621.0\x64\signtool.exe'
+recorded() { tr '\0' '\n' <"$tmp/signed/argv"; }
+wait_for_signing() {
+  for _ in $(seq 1 120); do [ -s "$tmp/signed/argv" ] && return 0; sleep 0.25; done
+  import -window "$window" program_test-signing.png
+  echo "signtool never ran (screenshot: $PWD/program_test-signing.png)" >&2
+  exit 1
+}
+mkdir -p "$tmp/certs"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Tester -keyout "$tmp/certs/key.pem" \
+  -out "$tmp/certs/cert.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$tmp/certs/key.pem" -in "$tmp/certs/cert.pem" \
+  -out "$tmp/certs/my cert.pfx" -passout pass:pa55word 2>/dev/null
+cert_path="$(windows_path "$tmp/certs")\\my cert.pfx"
+xdotool mousemove $((wx + 440)) $((wy + 487)) sleep 0.2 click 1 sleep 0.3 type --delay 20 "$cert_path"
+xdotool mousemove $((wx + 440)) $((wy + 520)) sleep 0.2 click 1 sleep 0.3 type --delay 20 "pa55word"
+xdotool mousemove $((wx + 449)) $((wy + 568)) sleep 0.2 click 1
+wait_for_signing
+expected=$(printf '%s\n' "$signtool_path" sign /fd SHA256 /f "$cert_path" /p pa55word \
+  /tr http://timestamp.digicert.com /td SHA256 "$exe_path")
+if [ "$(recorded)" != "$expected" ]; then
+  echo "signtool got:" >&2; recorded >&2; echo "expected:" >&2; echo "$expected" >&2
+  exit 1
+fi
+echo "certificate mode: signtool got the certificate, its password and the executable"
+
+# Self-signed: the mode list opened and its second entry chosen from the keyboard. The publisher
+# is typed in ASCII: xdotool's typing of other letters into wine now and then loses one (the
+# certificate tests cover non-ASCII publishers).
+rm -f "$tmp/signed/argv" "$tmp/signed/pfx"
+xdotool mousemove $((wx + 330)) $((wy + 250)) sleep 0.2 click 1 sleep 0.5 key Down sleep 0.2 key Return
+sleep 0.5
+xdotool mousemove $((wx + 440)) $((wy + 487)) sleep 0.2 click 1 sleep 0.3 type --delay 20 "Example Tools & Co"
+# One row fewer in this mode: the button sits higher.
+xdotool mousemove $((wx + 449)) $((wy + 534)) sleep 0.2 click 1
+wait_for_signing
+sleep 1
+import -window "$window" program_test-signed.png
+mapfile -t args < <(recorded)
+if [ "${#args[@]}" != 13 ] || [ "${args[0]}" != "$signtool_path" ] || [ "${args[4]}" != /f ] ||
+   [ "${args[6]}" != /p ] || [ "${args[12]}" != "$exe_path" ] || [[ "${args[5]}" != *.pfx ]]; then
+  echo "signtool got:" >&2; recorded >&2
+  exit 1
+fi
+subject=$(openssl pkcs12 -in "$tmp/signed/pfx" -passin "pass:${args[7]}" -nokeys 2>/dev/null |
+          openssl x509 -noout -subject -nameopt utf8)
+case "${subject// = /=}" in
+  *"CN=Example Tools & Co"*) ;;
+  *) echo "the temporary .pfx did not open with signtool's password as Example Tools & Co: $subject" >&2
+     exit 1 ;;
+esac
+pfx_unix=$("$wine" winepath -u "${args[5]}" 2>/dev/null | tr -d '\r')
+for _ in $(seq 1 40); do [ -e "$pfx_unix" ] || break; sleep 0.25; done
+[ ! -e "$pfx_unix" ] || { echo "the temporary certificate $pfx_unix was left behind" >&2; exit 1; }
+echo "self-signed mode: a certificate for Example Tools & Co, opened with its password, then deleted"

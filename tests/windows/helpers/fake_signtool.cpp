@@ -1,7 +1,8 @@
 // Test helper: a stand-in signtool. Records what it was started with, prints and exits as told
 // by the environment:
 //   FAKE_SIGNTOOL_RECORD  folder for "argv" (the C runtime's arguments in UTF-8, each ending in
-//                         a NUL byte) and "cmdline" (the raw command line in UTF-8)
+//                         a NUL byte), "cmdline" (the raw command line in UTF-8) and "pfx" (a
+//                         copy of the certificate file after /f, as it was while we ran)
 //   FAKE_SIGNTOOL_STDOUT  file copied byte for byte to standard output
 //   FAKE_SIGNTOOL_STDERR  file copied byte for byte to standard error
 //   FAKE_SIGNTOOL_EXIT    exit code, an unsigned decimal number (0 by default)
@@ -56,6 +57,9 @@ int wmain(int argc, wchar_t** argv) {
         }
         write_file(std::wstring(record) + L"\\argv", args);
         write_file(std::wstring(record) + L"\\cmdline", utf8(GetCommandLineW()));
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::wcscmp(argv[i], L"/f") == 0)
+                CopyFileW(argv[i + 1], (std::wstring(record) + L"\\pfx").c_str(), FALSE);
     }
     // Bytes as given: text mode would turn each "\n" into "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
