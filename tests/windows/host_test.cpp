@@ -67,6 +67,17 @@ TEST(Host, ReadsExecutableExtensionsFromPathextInLowerCase) {
 
 TEST(Host, DeclaresDpiAwarenessThroughShcore) {
     EXPECT_EQ(declare_dpi_awareness(), "shcore");
+    // What the system now says of this process: aware of the system's DPI (scaled by us, not
+    // stretched by Windows).
+    using GetAwareness = HRESULT(WINAPI*)(HANDLE, int*);
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    ASSERT_NE(shcore, nullptr);
+    const auto get = reinterpret_cast<GetAwareness>(
+        reinterpret_cast<void*>(GetProcAddress(shcore, "GetProcessDpiAwareness")));
+    ASSERT_NE(get, nullptr);
+    int awareness = -1;
+    ASSERT_EQ(get(nullptr, &awareness), S_OK);
+    EXPECT_EQ(awareness, 1) << "PROCESS_SYSTEM_DPI_AWARE";
 }
 
 TEST(FindOnPath, TriesEachExtensionInTheFoldersOfPath) {

@@ -141,8 +141,44 @@ import -window "$window" program_test-after.png
 [ $handed = 1 ] || { echo "the signing page did not come to the front" >&2; exit 1; }
 echo "dist\\café.exe handed to the signing page"
 
+# The same script again, now with Python only in an install folder: the Vantrel tab, Compile.
+rm -f "$tmp/bin/python.exe" "$tmp/argv"
+mkdir -p "$WINEPREFIX/drive_c/Python39"
+cp "$fake_python" "$WINEPREFIX/drive_c/Python39/python.exe"
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp" "$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits" "$WINEPREFIX/drive_c/Python39"' EXIT
+xdotool mousemove $((wx + 82)) $((wy + 202)) sleep 0.3 click 1 sleep 0.5
+xdotool mousemove $((wx + 449)) $((wy + 566)) sleep 0.2 click 1
+for _ in $(seq 1 80); do [ -s "$tmp/argv" ] && break; sleep 0.25; done
+python_arg=$(tr '\0' '\n' <"$tmp/argv" 2>/dev/null | head -n 1)
+if [ "$python_arg" != 'C:\Python39\python.exe' ]; then
+  echo "with no Python on PATH the build ran '$python_arg', not C:\Python39\python.exe" >&2
+  exit 1
+fi
+echo "no Python on PATH: C:\\Python39\\python.exe built it"
+# The second build's hand-off brings the signing page back.
+for _ in $(seq 1 40); do
+  [ "$(count_colour '#ffffff' 100x24+130+190)" -ge 15 ] && break
+  sleep 0.25
+done
+
+# A program dropped onto the signing page's zone replaces the built one.
+tool="$tmp/other tools/my tool é.exe"
+mkdir -p "$(dirname "$tool")"
+printf 'MZ' >"$tool"
+wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$tool" >"$tmp/source2.out" 2>&1 &
+for _ in $(seq 1 40); do grep -q '^ready' "$tmp/source2.out" && break; sleep 0.25; done
+read -r _ sx sy < <(grep '^ready' "$tmp/source2.out")
+tx=$((wx + 409)) ty=$((wy + 435))
+moves=(mousemove $((sx + 40)) $((sy + 40)) sleep 0.2 mousedown 1 sleep 0.2)
+for step in $(seq 1 10); do
+  moves+=(mousemove $((sx + 40 + (tx - sx - 40) * step / 10)) $((sy + 40 + (ty - sy - 40) * step / 10)) sleep 0.1)
+done
+moves+=(sleep 0.5 mouseup 1)
+xdotool "${moves[@]}"
+sleep 1
+
 # ---- 3. signing through the button, both modes -------------------------------------------
-exe_path="$(windows_path "$tmp/my scripts")\\dist\\café.exe"
+exe_path=$(windows_path "$tool")
 signtool_path='C:\Program Files (x86)\Windows Kits\10\bin\10.0.22621.0\x64\signtool.exe'
 recorded() { tr '\0' '\n' <"$tmp/signed/argv"; }
 wait_for_signing() {
