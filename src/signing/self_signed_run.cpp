@@ -9,6 +9,27 @@
 
 namespace vantrel::signing {
 
+namespace {
+
+/// The certificate functions, or nothing once the reason and the way to get libcrypto are
+/// logged.
+std::optional<CertificateFunctions> load_certificates(const CertificateLoader& load,
+                                                      const Log& log) {
+    std::string reason;
+    try {
+        if (std::optional<CertificateFunctions> functions = load(reason))
+            return functions;
+    } catch (...) {
+        log(platform::run_failure_line(std::current_exception()));
+        return std::nullopt;
+    }
+    for (const std::string& line : missing_crypto_lines(platform::host_system_name(), reason))
+        log(line);
+    return std::nullopt;
+}
+
+} // namespace
+
 CertificateLoader program_certificate_loader() {
     return [](std::string& error) {
         return load_certificate_module(program_certificate_folders(), error);
@@ -25,19 +46,9 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
     }
     log("Generating self-signed certificate for: " + publisher);
     // libcrypto is loaded only now: a program that never self-signs never maps it.
-    std::string reason;
-    std::optional<CertificateFunctions> certificates;
-    try {
-        certificates = load(reason);
-    } catch (...) {
-        log(platform::run_failure_line(std::current_exception()));
+    const std::optional<CertificateFunctions> certificates = load_certificates(load, log);
+    if (!certificates)
         return;
-    }
-    if (!certificates) {
-        for (const std::string& line : missing_crypto_lines(platform::host_system_name(), reason))
-            log(line);
-        return;
-    }
 
     // Once the file exists, every way out of this function deletes it.
     std::optional<std::string> pfx;
