@@ -22,15 +22,9 @@
 namespace fs = std::filesystem;
 using namespace vantrel::build;
 using vantrel::testing::FakePython;
+using vantrel::testing::make_script;
 
 namespace {
-
-fs::path make_script(const fs::path& folder, const std::string& name) {
-    fs::create_directories(folder);
-    const fs::path script = folder / name;
-    std::ofstream(script) << "print('hello')\n";
-    return script;
-}
 
 /// Everything a run reported, in order: "log:<line>", "progress:<percent>:<label>", "reset",
 /// "exe:<path>".

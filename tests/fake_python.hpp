@@ -16,6 +16,15 @@
 
 namespace vantrel::testing {
 
+/// A one-line Python script `name` in `folder` (made when missing); its path.
+inline std::filesystem::path make_script(const std::filesystem::path& folder,
+                                         const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / name;
+    std::ofstream(script) << "print('hello')\n";
+    return script;
+}
+
 class FakePython : public StandInFiles {
   public:
     FakePython() {

@@ -16,18 +16,8 @@ using namespace vantrel;
 using namespace vantrel::app;
 using vantrel::testing::FakePython;
 using vantrel::testing::log_lines_of;
+using vantrel::testing::make_script;
 using vantrel::testing::TkTest;
-
-namespace {
-
-fs::path make_script(const fs::path& folder, const std::string& name) {
-    fs::create_directories(folder);
-    const fs::path script = folder / name;
-    std::ofstream(script) << "print('hello')\n";
-    return script;
-}
-
-} // namespace
 
 class BuildPage : public TkTest {
   protected:

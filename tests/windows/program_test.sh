@@ -95,21 +95,28 @@ count_colour() { # COLOUR WxH+X+Y: pixels of that colour (within 10%) in the reg
   convert "$tmp/now.png" -crop "$2" -fuzz 10% -fill black +opaque "$1" -fill white -opaque "$1" \
     -format '%[fx:round(mean*w*h)]' info:
 }
+# drag_onto FILE X Y: a second X program (tkdnd's drag source) offers FILE, and the mouse drags
+# it onto the window's point X,Y in small steps, as a hand would.
+drag_onto() {
+  local out="$tmp/source.$RANDOM"
+  wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$1" >"$out" 2>&1 &
+  for _ in $(seq 1 40); do grep -q '^ready' "$out" && break; sleep 0.25; done
+  local sx sy
+  read -r _ sx sy < <(grep '^ready' "$out")
+  local tx=$((wx + $2)) ty=$((wy + $3))
+  local moves=(mousemove $((sx + 40)) $((sy + 40)) sleep 0.2 mousedown 1 sleep 0.2)
+  for step in $(seq 1 10); do
+    moves+=(mousemove $((sx + 40 + (tx - sx - 40) * step / 10))
+            $((sy + 40 + (ty - sy - 40) * step / 10)) sleep 0.1)
+  done
+  xdotool "${moves[@]}" sleep 0.5 mouseup 1
+}
 mkdir -p "$tmp/my scripts"
 script="$tmp/my scripts/café.py"
 echo "print('hello')" >"$script"
 [ "$(count_colour '#ffffff' 440x30+215+352)" -lt 20 ] || { echo "the zone shows a path already" >&2; exit 1; }
 
-wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$script" >"$tmp/source.out" 2>&1 &
-for _ in $(seq 1 40); do grep -q '^ready' "$tmp/source.out" && break; sleep 0.25; done
-read -r _ sx sy < <(grep '^ready' "$tmp/source.out")
-tx=$((wx + 440)) ty=$((wy + 368))
-moves=(mousemove $((sx + 40)) $((sy + 40)) sleep 0.2 mousedown 1 sleep 0.2)
-for step in $(seq 1 10); do
-  moves+=(mousemove $((sx + 40 + (tx - sx - 40) * step / 10)) $((sy + 40 + (ty - sy - 40) * step / 10)) sleep 0.1)
-done
-moves+=(sleep 0.5 mouseup 1)
-xdotool "${moves[@]}"
+drag_onto "$script" 440 368
 landed=0
 for _ in $(seq 1 40); do
   [ "$(count_colour '#ffffff' 440x30+215+352)" -ge 20 ] && { landed=1; break; }
@@ -165,16 +172,7 @@ done
 tool="$tmp/other tools/my tool é.exe"
 mkdir -p "$(dirname "$tool")"
 printf 'MZ' >"$tool"
-wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$tool" >"$tmp/source2.out" 2>&1 &
-for _ in $(seq 1 40); do grep -q '^ready' "$tmp/source2.out" && break; sleep 0.25; done
-read -r _ sx sy < <(grep '^ready' "$tmp/source2.out")
-tx=$((wx + 409)) ty=$((wy + 435))
-moves=(mousemove $((sx + 40)) $((sy + 40)) sleep 0.2 mousedown 1 sleep 0.2)
-for step in $(seq 1 10); do
-  moves+=(mousemove $((sx + 40 + (tx - sx - 40) * step / 10)) $((sy + 40 + (ty - sy - 40) * step / 10)) sleep 0.1)
-done
-moves+=(sleep 0.5 mouseup 1)
-xdotool "${moves[@]}"
+drag_onto "$tool" 409 435
 sleep 1
 
 # ---- 3. signing through the button, both modes -------------------------------------------
