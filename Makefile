@@ -4,6 +4,8 @@
 # make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
 # make package      the .deb, in $(OUT)/
 # make screenshots  redraws docs/*.png from the built program under Xvfb
+# make windows-deps cross-builds Tcl/Tk, libcrypto and pixman for Windows into a cache
+#                   outside the clone (scripts/windows-deps), or reuses it; prints its folder
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -12,7 +14,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots clean
+        screenshots windows-deps clean
 
 all: build
 
@@ -98,6 +100,9 @@ package: build
 
 screenshots: deps build
 	scripts/screenshots $(OUT)
+
+windows-deps: deps
+	@scripts/windows-deps
 
 clean:
 	rm -rf $(OUT)
