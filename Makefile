@@ -4,9 +4,10 @@
 # make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
 # make package      the .deb, in $(OUT)/
 # make screenshots  redraws docs/*.png from the built program under Xvfb
+# make windows-deps cross-builds Tcl/Tk, libcrypto and pixman for Windows into a cache
+#                   outside the clone (scripts/windows-deps), or reuses it; prints its folder
 # make windows      vantrel.exe and its folder, $(OUT)/windows/win, cross-built with mingw-w64
-#                   against Tcl/Tk, libcrypto and pixman from scripts/windows-deps (built once
-#                   into a cache outside the clone); run it with `make run-windows` (wine)
+#                   against those; run it with `make run-windows` (wine)
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -15,7 +16,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check windows run-windows clean
+        screenshots format-check windows-deps windows run-windows clean
 
 all: build
 
@@ -116,6 +117,8 @@ run-windows: windows
 # The tree stays as clang-format (.clang-format) writes it; CI fails on any difference.
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' '*.c')
+windows-deps: deps
+	@scripts/windows-deps
 
 clean:
 	rm -rf $(OUT)
