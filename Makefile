@@ -43,7 +43,7 @@ test: deps
 test-windows: deps
 	cmake -S . -B $(OUT) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVANTREL_WERROR=$(WERROR) -DVANTREL_TESTS=ON
 	cmake --build $(OUT) -j $(JOBS)
-	ctest --test-dir $(OUT) -L windows --output-on-failure
+	$(XVFB) ctest --test-dir $(OUT) -L windows --output-on-failure
 
 # Every test but the Windows half and the package, Tk tests included, under AddressSanitizer +
 # UBSan (test-sanitize) and under ThreadSanitizer (test-tsan). Any report fails the test.
