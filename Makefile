@@ -7,6 +7,8 @@
 # make windows      vantrel.exe and its folder, $(OUT)/windows/win, cross-built with mingw-w64
 #                   against Tcl/Tk, libcrypto and pixman from scripts/windows-deps (built once
 #                   into a cache outside the clone); run it with `make run-windows` (wine)
+# make package-windows  the Windows download in $(OUT)/: vantrel-<version>-win64.zip and the
+#                   NSIS installer vantrel-<version>-win64-setup.exe
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -15,7 +17,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check windows run-windows clean
+        screenshots format-check windows run-windows package-windows clean
 
 all: build
 
@@ -106,8 +108,12 @@ WIN_OUT := $(OUT)/windows
 windows: deps
 	deps=$$(bash scripts/windows-deps) && \
 	cmake -S . -B $(WIN_OUT) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR)
+	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR) \
+	      -DVANTREL_PACKAGE_DIR=$(abspath $(OUT))
 	cmake --build $(WIN_OUT) -j $(JOBS)
+
+package-windows: windows
+	cmake --build $(WIN_OUT) --target package_windows
 
 # Under wine, in a prefix of its own, on this display.
 run-windows: windows
