@@ -8,7 +8,8 @@
 #                   against Tcl/Tk, libcrypto and pixman from scripts/windows-deps (built once
 #                   into a cache outside the clone); run it with `make run-windows` (wine)
 # make package-windows  the Windows download in $(OUT)/: vantrel-<version>-win64.zip and the
-#                   NSIS installer vantrel-<version>-win64-setup.exe
+#                   NSIS installer vantrel-<version>-win64-setup.exe; SIGNED_EXE=<file> ships
+#                   that signed copy of vantrel.exe instead of the one just built
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -109,7 +110,7 @@ windows: deps
 	deps=$$(bash scripts/windows-deps) && \
 	cmake -S . -B $(WIN_OUT) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR) \
-	      -DVANTREL_PACKAGE_DIR=$(abspath $(OUT))
+	      -DVANTREL_PACKAGE_DIR=$(abspath $(OUT)) -DVANTREL_SIGNED_EXE="$(abspath $(SIGNED_EXE))"
 	cmake --build $(WIN_OUT) -j $(JOBS)
 
 package-windows: windows

@@ -44,6 +44,8 @@ add_custom_target(vantrel_win_folder ALL
 find_program(VANTREL_MAKENSIS makensis)
 set(VANTREL_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH
     "Where package_windows puts the zip and the installer")
+set(VANTREL_SIGNED_EXE "" CACHE FILEPATH
+    "A signed copy of win/vantrel.exe for package_windows to ship instead (README: Installing)")
 add_custom_target(package_windows
   COMMAND ${CMAKE_COMMAND} -DWIN_DIR=${VANTREL_WIN_DIR} -DOUT_DIR=${VANTREL_PACKAGE_DIR}
           -DWORK_DIR=${CMAKE_BINARY_DIR}/package -DVERSION=${PROJECT_VERSION}

@@ -2,8 +2,8 @@
 ; (`make package-windows`), which passes:
 ;   VERSION       the project's version, as the .deb has it (CMake's PROJECT_VERSION)
 ;   VERSION_QUAD  the same as four numbers, as VIProductVersion needs it
-;   WIN_DIR       the win/ folder to install (cmake/windows_layout.cmake)
-;   FILES_NSH     the generated list of that folder: macros INSTALL_FILES and UNINSTALL_FILES
+;   FILES_NSH     the generated list of the win/ folder (cmake/windows_layout.cmake) to
+;                 install: macros INSTALL_FILES and UNINSTALL_FILES
 ;   ICON          the program's icon
 ;   OUTFILE       where the installer goes
 ;
