@@ -8,6 +8,9 @@
 #                   outside the clone (scripts/windows-deps), or reuses it; prints its folder
 # make windows      vantrel.exe and its folder, $(OUT)/windows/win, cross-built with mingw-w64
 #                   against those; run it with `make run-windows` (wine)
+# make package-windows  the Windows download in $(OUT)/: vantrel-<version>-win64.zip and the
+#                   NSIS installer vantrel-<version>-win64-setup.exe; SIGNED_EXE=<file> ships
+#                   that signed copy of vantrel.exe instead of the one just built
 OUT        ?= out
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -16,7 +19,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check windows-deps windows run-windows clean
+        screenshots format-check windows-deps windows run-windows package-windows clean
 
 all: build
 
@@ -107,8 +110,12 @@ WIN_OUT := $(OUT)/windows
 windows: deps
 	deps=$$(bash scripts/windows-deps) && \
 	cmake -S . -B $(WIN_OUT) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR)
+	      -DCMAKE_BUILD_TYPE=Release -DVANTREL_WINDOWS_DEPS="$$deps" -DVANTREL_WERROR=$(WERROR) \
+	      -DVANTREL_PACKAGE_DIR=$(abspath $(OUT)) -DVANTREL_SIGNED_EXE="$(abspath $(SIGNED_EXE))"
 	cmake --build $(WIN_OUT) -j $(JOBS)
+
+package-windows: windows
+	cmake --build $(WIN_OUT) --target package_windows
 
 # Under wine, in a prefix of its own, on this display.
 run-windows: windows

@@ -8,6 +8,17 @@
 #   win/*.png win/appicon.ico        the images
 
 set(VANTREL_ICON ${PROJECT_SOURCE_DIR}/resources/appicon.ico)
+# Windows version resources hold four numbers; the project's version (the .deb's) may have two.
+set(VANTREL_VERSION_QUAD)
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND VANTREL_VERSION_QUAD 0)
+  else()
+    list(APPEND VANTREL_VERSION_QUAD ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+string(JOIN "," VANTREL_VERSION_COMMAS ${VANTREL_VERSION_QUAD})
+string(JOIN "." VANTREL_VERSION_QUAD ${VANTREL_VERSION_QUAD})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.rc.in
                ${CMAKE_BINARY_DIR}/vantrel.rc @ONLY)
 target_sources(vantrel PRIVATE ${CMAKE_BINARY_DIR}/vantrel.rc)
@@ -26,4 +37,20 @@ add_custom_target(vantrel_win_folder ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_WINDOWS_TK_LIBRARY}
           ${VANTREL_WIN_DIR}/lib/tk8.6
   DEPENDS vantrel vantrel_certificate
+  VERBATIM)
+
+# The Windows download (make package-windows): vantrel-<version>-win64.zip of the win/ folder
+# and the NSIS installer vantrel-<version>-win64-setup.exe, both in VANTREL_PACKAGE_DIR.
+find_program(VANTREL_MAKENSIS makensis)
+set(VANTREL_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH
+    "Where package_windows puts the zip and the installer")
+set(VANTREL_SIGNED_EXE "" CACHE FILEPATH
+    "A signed copy of win/vantrel.exe for package_windows to ship instead (README: Installing)")
+add_custom_target(package_windows
+  COMMAND ${CMAKE_COMMAND} -DWIN_DIR=${VANTREL_WIN_DIR} -DOUT_DIR=${VANTREL_PACKAGE_DIR}
+          -DWORK_DIR=${CMAKE_BINARY_DIR}/package -DVERSION=${PROJECT_VERSION}
+          -DVERSION_QUAD=${VANTREL_VERSION_QUAD} -DMAKENSIS=${VANTREL_MAKENSIS}
+          -DNSI=${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.nsi -DICON=${VANTREL_ICON}
+          -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
+  DEPENDS vantrel_win_folder
   VERBATIM)

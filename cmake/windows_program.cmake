@@ -26,6 +26,8 @@ ExternalProject_Add(vantrel_windows_program
     -DCMAKE_BUILD_TYPE=Release
     -DVANTREL_WINDOWS_DEPS=${VANTREL_WINDOWS_DEPS_DIR}
     -DVANTREL_WERROR=${VANTREL_WERROR}
+    -DVANTREL_PACKAGE_DIR=${CMAKE_BINARY_DIR}
+    -DVANTREL_SIGNED_EXE=
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   # Built by its test, after the dependencies: a plain `cmake --build` of the Linux program

@@ -126,3 +126,4 @@ foreach(_source ${_windows_test_sources})
 endforeach()
 
 include(${PROJECT_SOURCE_DIR}/cmake/windows_program.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/windows_package.cmake)

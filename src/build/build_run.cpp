@@ -2,10 +2,10 @@
 
 #include "build/build_command.hpp"
 #include "build/milestones.hpp"
-#include "platform/run_failure.hpp"
 #include "platform/fs_path.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
+#include "platform/run_failure.hpp"
 #include "platform/text_decode.hpp"
 #include "platform/text_trim.hpp"
 

@@ -1,0 +1,81 @@
+# Sourced by the wine tests that start vantrel.exe on the test's X display (program_test.sh,
+# zip_test.sh, installer_test.sh): what "the program started as a person sees it" means, in
+# one place. Needs xdotool, xprop and ImageMagick; the caller sets WINEPREFIX and DISPLAY.
+
+VANTREL_TITLE="Vantrel Universal Compiler"
+
+# A prefix made once; wineboot's own windows come and go before the test's program starts.
+#   prepare_wine_prefix WINE WINESERVER
+prepare_wine_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$1" wineboot -i >/dev/null 2>&1 </dev/null
+    "$2" -w
+  fi
+}
+
+# Waits up to 120 s for the program's window to be mapped and sets $window to its id; on
+# failure prints what the program said (LOG) and returns 1.
+#   wait_for_program_window LOG
+wait_for_program_window() {
+  window=
+  for _ in $(seq 1 240); do
+    window=$(xdotool search --onlyvisible --name "^$VANTREL_TITLE\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  if [ -z "$window" ]; then
+    echo "no window titled '$VANTREL_TITLE' mapped within 120 s; the program said:" >&2
+    cat "$1" >&2
+    return 1
+  fi
+  echo "window $window mapped: $(xdotool getwindowname "$window")"
+}
+
+# wine draws the window in several passes: waits until two screenshots half a second apart
+# agree (at most 30 s), using SCRATCH as a folder for them.
+#   wait_for_stable_drawing WINDOW SCRATCH
+wait_for_stable_drawing() {
+  : >"$2/previous.png"
+  for _ in $(seq 1 60); do
+    import -window "$1" "$2/shot.png"
+    if [ -s "$2/previous.png" ] &&
+       [ "$(compare -metric AE "$2/shot.png" "$2/previous.png" null: 2>&1 || true)" = 0 ]; then
+      return 0
+    fi
+    cp "$2/shot.png" "$2/previous.png"
+    sleep 0.5
+  done
+}
+
+# The logo's teal hexagon sits left of the centre line, 60 to 150 px from the top: more than
+# 2000 of its pixels (within 20 s) mean the images were found and drawn. The last screenshot
+# is left in SHOT; returns 1 when the logo is missing.
+#   check_logo_drawn WINDOW SHOT
+check_logo_drawn() {
+  local teal width height
+  for _ in $(seq 1 40); do
+    import -window "$1" "$2"
+    read -r width height < <(identify -format '%w %h\n' "$2")
+    teal=$(convert "$2" -crop "$((width / 2))x90+0+60" -fuzz 12% -fill black \
+             +opaque '#39C49F' -fill white -opaque '#39C49F' -format '%[fx:mean*w*h]' info:)
+    [ "${teal%.*}" -gt 2000 ] && break
+    sleep 0.5
+  done
+  echo "window ${width}x${height}, logo teal pixels: $teal"
+  if [ "${teal%.*}" -le 2000 ]; then
+    echo "the logo is not drawn" >&2
+    return 1
+  fi
+}
+
+# wine hands the window's icon (wm iconbitmap with appicon.ico) to X as _NET_WM_ICON.
+#   check_window_icon WINDOW
+check_window_icon() {
+  if xprop -id "$1" _NET_WM_ICON | grep -q 'not found'; then
+    echo "the window has no icon" >&2
+    return 1
+  fi
+}
+
+# A Unix path as wine's Z: drive shows it.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
