@@ -31,7 +31,7 @@ cp "$fake_signtool" "$kit/x64/signtool.exe"
 cp "$fake_signtool" "$kit/x86/signtool.exe"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp" "$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits"' EXIT
 WINEPATH=$(windows_path "$tmp/bin") FAKE_PYTHON_RECORD=$(windows_path "$tmp/argv") \
-  FAKE_SIGNTOOL_RECORD=$(windows_path "$tmp/signed") \
+  FAKE_SIGNTOOL_RECORD=$(windows_path "$tmp/signed") FAKE_PYTHON_HOLD=$(windows_path "$tmp/go") \
   "$wine" "$app/vantrel.exe" >"$tmp/out.log" 2>&1 </dev/null &
 wait_for_program_window "$tmp/out.log"
 wait_for_stable_drawing "$window" "$tmp"
@@ -53,6 +53,27 @@ count_colour() { # COLOUR WxH+X+Y: pixels of that colour (within 10%) in the reg
   import -window "$window" "$tmp/now.png"
   convert "$tmp/now.png" -crop "$2" -fuzz 10% -fill black +opaque "$1" -fill white -opaque "$1" \
     -format '%[fx:round(mean*w*h)]' info:
+}
+# read_log X Y: the text of the log pane at the window's point X,Y, as a person copies it: a
+# click into it, Control-/ (select all), Control-c, then the clipboard read by an X program
+# (wine hands the Windows clipboard to X).
+read_log() {
+  xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.2 click 1 sleep 0.2 key ctrl+slash \
+    sleep 0.2 key ctrl+c sleep 0.5
+  printf 'puts -nonewline [clipboard get]\nexit\n' >"$tmp/clipboard.tcl"
+  wish8.6 "$tmp/clipboard.tcl"
+}
+# expect_lines TEXT LINE...: each LINE is a whole line of TEXT.
+expect_lines() {
+  local text=$1 line
+  shift
+  for line in "$@"; do
+    if ! grep -qxF -- "$line" <<<"$text"; then
+      echo "the log lacks the line '$line'; it reads:" >&2
+      echo "$text" >&2
+      exit 1
+    fi
+  done
 }
 # drag_onto FILE X Y: a second X program (tkdnd's drag source) offers FILE, and the mouse drags
 # it onto the window's point X,Y in small steps, as a hand would.
@@ -91,6 +112,12 @@ echo "the drop arrived"
 xdotool mousemove $((wx + 449)) $((wy + 566)) sleep 0.2 click 1
 for _ in $(seq 1 80); do [ -s "$tmp/argv" ] && break; sleep 0.25; done
 [ -s "$tmp/argv" ] || { echo "Compile never started python.exe" >&2; exit 1; }
+# The stand-in waits after its first line: the log shows that line while the build runs.
+live=$(read_log 449 720)
+expect_lines "$live" "120 INFO: PyInstaller: 6.11.0"
+! grep -qxF "SUCCESS: EXE Created" <<<"$live" || { echo "the build ended before it was released" >&2; exit 1; }
+touch "$tmp/go"
+echo "the first output line is shown while the build runs"
 script_arg=$(tr '\0' '\n' <"$tmp/argv" | tail -n 1)
 if [ "$script_arg" != "$(windows_path "$script")" ]; then
   echo "python.exe got the script as '$script_arg', not '$(windows_path "$script")'" >&2
@@ -126,6 +153,19 @@ for _ in $(seq 1 40); do
   [ "$(count_colour '#ffffff' 100x24+130+190)" -ge 15 ] && break
   sleep 0.25
 done
+
+# The build page's log: every line the stand-in printed, both builds' outcome.
+xdotool mousemove $((wx + 82)) $((wy + 202)) sleep 0.3 click 1 sleep 0.5
+build_log=$(read_log 449 720)
+expect_lines "$build_log" "--- Ready to Compile ---" "--- Starting Compilation ---" \
+  "Running PyInstaller..." "120 INFO: PyInstaller: 6.11.0" \
+  "4733 INFO: Building PKG (CArchive) stand-in.pkg" \
+  "7263 INFO: Building EXE from EXE-00.toc completed successfully." "SUCCESS: EXE Created" \
+  "Check: $(windows_path "$tmp/my scripts")\\dist" "Script dropped: $(windows_path "$script")"
+[ "$(grep -cxF 'SUCCESS: EXE Created' <<<"$build_log")" = 2 ] ||
+  { echo "two builds, but not two successes:" >&2; echo "$build_log" >&2; exit 1; }
+echo "the build log holds every line of both builds"
+xdotool mousemove $((wx + 190)) $((wy + 202)) sleep 0.3 click 1 sleep 0.5
 
 # A program dropped onto the signing page's zone replaces the built one.
 tool="$tmp/other tools/my tool é.exe"
@@ -191,3 +231,16 @@ pfx_unix=$("$wine" winepath -u "${args[5]}" 2>/dev/null | tr -d '\r')
 for _ in $(seq 1 40); do [ -e "$pfx_unix" ] || break; sleep 0.25; done
 [ ! -e "$pfx_unix" ] || { echo "the temporary certificate $pfx_unix was left behind" >&2; exit 1; }
 echo "self-signed mode: a certificate for Example Tools & Co, opened with its password, then deleted"
+
+# The signing log: both runs' outcome, and neither password anywhere in it.
+signing_log=$(read_log 449 700)
+expect_lines "$signing_log" "--- Starting Orvisk [Certificate] ---" "Running signtool..." \
+  "SUCCESS: File signed successfully." "--- Starting Orvisk [Self-Signed Certificate] ---" \
+  "Generating self-signed certificate for: Example Tools & Co" \
+  "Certificate generated. Signing..." "SUCCESS: File self-signed as 'Example Tools & Co'."
+for secret in pa55word "${args[7]}"; do
+  if grep -qF -- "$secret" <<<"$signing_log"; then
+    echo "a password reached the signing log:" >&2; echo "$signing_log" >&2; exit 1
+  fi
+done
+echo "the signing log holds both runs and no password"

@@ -1,7 +1,8 @@
 // Test helper: a stand-in for "python -m PyInstaller". Records its arguments (UTF-8, each ending
 // in a NUL byte) in the file FAKE_PYTHON_RECORD names, prints a few lines as PyInstaller does
 // on its standard error, makes dist\<script name without its extension>.exe in its working
-// folder and exits with 0.
+// folder and exits with 0. With FAKE_PYTHON_HOLD set to a file name, it waits after its first
+// line until that file exists (at most a minute), so a test can see the line while it runs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,10 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     std::fputs("120 INFO: PyInstaller: 6.11.0\n", stderr);
+    std::fflush(stderr);
+    if (const wchar_t* hold = _wgetenv(L"FAKE_PYTHON_HOLD"))
+        for (int i = 0; i < 1200 && GetFileAttributesW(hold) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(50);
     std::fputs("4733 INFO: Building PKG (CArchive) stand-in.pkg\n", stderr);
     std::fputs("7263 INFO: Building EXE from EXE-00.toc completed successfully.\n", stderr);
     std::fflush(stderr);
