@@ -22,7 +22,7 @@ struct FileList {
 /// bind_drop_targets: a list nested in a notebook page never gets a drop), with the list raised
 /// above the frame. Every drop on either runs `on_drop` with the drop data (a Tcl list of
 /// names); while a drag is over them the border shows the accent colour (show_drag_over).
-/// Registration with tkdnd is done by register_drop_targets once the window is built.
+/// Registration for drops is done by register_drop_targets once the window is built.
 FileList build_file_list(tk::Interp& tk, const std::string& name,
                          std::function<void(const std::string& data)> on_drop);
 
@@ -30,7 +30,7 @@ FileList build_file_list(tk::Interp& tk, const std::string& name,
 /// its size and place either way.
 void show_drag_over(tk::Interp& tk, const FileList& list, bool over);
 
-/// Registers the list's targets() with tkdnd (see the vector form).
+/// Registers the list's targets() for file drops (see the vector form).
 void register_drop_targets(tk::Interp& tk, const FileList& list);
 
 } // namespace vantrel::widgets
