@@ -3,6 +3,8 @@
 // `after 10` timer as bench/peer_flood.tcl runs throughout; its worst lateness is how long the
 // window could not answer. Prints the figures on one line, in peer_flood.tcl's format.
 // Usage: log_flood LINES_FILE (needs a display)
+//        log_flood --census: what the window is made of instead (bench/census.tcl), to compare
+//        with a peer's
 
 #include "app/compiler_app.hpp"
 #include "app/host_config.hpp"
@@ -58,7 +60,7 @@ set ::tick [after 10 ::tick]
 int main(int argc, char** argv) {
     using namespace vantrel;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: log_flood LINES_FILE\n");
+        std::fprintf(stderr, "usage: log_flood LINES_FILE | --census\n");
         return 2;
     }
     std::string error;
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
     host.resource_dir = VANTREL_RESOURCES;
     static app::CompilerApp compiler(interp, host);
     Tcl_EvalEx(interp, "update", -1, TCL_EVAL_GLOBAL);
+    if (std::string(argv[1]) == "--census") {
+        const bool ok = Tcl_EvalFile(interp, VANTREL_BENCH_DIR "/census.tcl") == TCL_OK &&
+                        Tcl_EvalEx(interp, "puts [census]", -1, TCL_EVAL_GLOBAL) == TCL_OK;
+        if (!ok)
+            std::fprintf(stderr, "log_flood: %s\n", Tcl_GetStringResult(interp));
+        app::end_program(compiler.ui_queue(), ok ? 0 : 1);
+    }
 
     std::atomic<bool> done{false};
     long count = 0;

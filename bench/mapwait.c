@@ -10,7 +10,12 @@
 //   idle_ctxsw    voluntary + involuntary context switches of all threads in that span
 //   late_cpu_ms, late_ctxsw   the same over the last three quarters of it, once the window
 //                 has been drawn: anything that keeps waking the program shows here
-//   rss_kb        resident set at the end, then the resident kB of groups of mappings:
+//   rss_kb        resident set at the end
+//   private_kb    the part of it that is the program's own, written memory (private dirty:
+//                 heap, stacks, written data, relocated tables), which only swap could take
+//   uss_kb        every page no other process maps (private_kb plus clean file pages, such
+//                 as the program's own code, which the system can drop and read again)
+//   then the resident kB of groups of mappings:
 //                 heap ([heap]), anon (other anonymous memory: thread arenas, large blocks),
 //                 stdcxx, pixman, fonts (font files, caches, freetype/fontconfig/Xft),
 //                 tk, tcl, x11 (libX*/libxcb*), other
@@ -93,7 +98,7 @@ static int group_of(const char* name) {
 
 static void print_memory(pid_t pid) {
     char path[64], line[512], current[512] = "";
-    long kb[GROUPS] = {0}, total = 0;
+    long kb[GROUPS] = {0}, total = 0, dirty = 0, clean = 0;
     snprintf(path, sizeof path, "/proc/%d/smaps", (int)pid);
     FILE* f = fopen(path, "r");
     if (!f)
@@ -103,6 +108,10 @@ static void print_memory(pid_t pid) {
         if (sscanf(line, "Rss: %ld kB", &n) == 1) {
             kb[group_of(current)] += n;
             total += n;
+        } else if (sscanf(line, "Private_Dirty: %ld kB", &n) == 1) {
+            dirty += n;
+        } else if (sscanf(line, "Private_Clean: %ld kB", &n) == 1) {
+            clean += n;
         } else if ((line[0] >= '0' && line[0] <= '9') || (line[0] >= 'a' && line[0] <= 'f')) {
             // A mapping's first line (fields are capitalised): range perms offset dev inode name
             current[0] = '\0';
@@ -110,7 +119,7 @@ static void print_memory(pid_t pid) {
         }
     }
     fclose(f);
-    printf(" rss_kb=%ld", total);
+    printf(" rss_kb=%ld private_kb=%ld uss_kb=%ld", total, dirty, dirty + clean);
     for (int g = 0; g < GROUPS; ++g)
         printf(" %s_kb=%ld", GROUP_NAMES[g], kb[g]);
 }

@@ -1,11 +1,15 @@
-# The wish peer of log_flood: the same window (peer_window.tcl), then every line of LINES_FILE
-# appended to its log as our program does (insert, see end, update idletasks), read through a
-# pipe as a build's output is. An `after 10` timer runs throughout; its worst lateness is how
-# long the window could not answer. Prints the figures on one line and exits.
-# Usage: wish8.6 bench/peer_flood.tcl RESOURCE_DIR LINES_FILE
+# The wish peers of log_flood: the same window (peer_window.tcl), then every line of LINES_FILE
+# read through a pipe, as a build's output is, and appended to its log (insert, see end,
+# update idletasks). Two ways:
+#   lines    each line as it is read, redrawn after every line: the obvious script
+#   batches  up to 64 KB at a time, redrawn once per read: what a careful script does
+# An `after 10` timer runs throughout; its worst lateness is how long the window could not
+# answer. Prints the figures on one line and exits.
+# Usage: wish8.6 bench/peer_flood.tcl RESOURCE_DIR LINES_FILE [lines|batches]
 set lines_file [lindex $argv 1]
+set mode [expr {[llength $argv] > 2 ? [lindex $argv 2] : "lines"}]
 source [file join [file dirname [info script]] peer_window.tcl]
-set log .nb.compiler.log
+set log .notebook.compiler.log
 
 proc cpu_ms {} {
     set f [open /proc/self/stat]
@@ -28,6 +32,19 @@ proc tick {} {
     if {$late > 50} { incr ::late50 }
     set ::due [expr {$now + 10}]
     set ::tick [after 10 tick]
+}
+proc on_batch {chan} {
+    set text [read $chan 65536]
+    if {$text ne ""} {
+        $::log insert end $text
+        $::log see end
+        update idletasks
+        incr ::count [regexp -all \n $text]
+    }
+    if {[eof $chan]} {
+        close $chan
+        set ::done 1
+    }
 }
 proc on_readable {chan} {
     while {[gets $chan line] >= 0} {
@@ -52,7 +69,7 @@ set due [expr {$start + 10}]
 set tick [after 10 tick]
 set chan [open |[list cat $lines_file]]
 fconfigure $chan -blocking 0 -translation lf -encoding utf-8
-fileevent $chan readable [list on_readable $chan]
+fileevent $chan readable [list [expr {$mode eq "batches" ? "on_batch" : "on_readable"}] $chan]
 vwait done
 after cancel $tick
 puts "lines=$count shown=[$log count -lines 1.0 end] wall_ms=[expr {[clock milliseconds] - $start}]\
