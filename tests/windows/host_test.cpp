@@ -67,8 +67,9 @@ TEST(Host, ReadsExecutableExtensionsFromPathextInLowerCase) {
 
 TEST(Host, DeclaresDpiAwarenessThroughShcore) {
     EXPECT_EQ(declare_dpi_awareness(), "shcore");
-    // What the system now says of this process: aware of the system's DPI (scaled by us, not
-    // stretched by Windows).
+    // What the system now says of this process: DPI aware (scaled by us, not stretched by
+    // Windows). Aware of the system's DPI as we ask, or of each monitor's where the process
+    // already was before we asked (wine 8 starts every process so, and refuses the change).
     using GetAwareness = HRESULT(WINAPI*)(HANDLE, int*);
     HMODULE shcore = LoadLibraryW(L"shcore.dll");
     ASSERT_NE(shcore, nullptr);
@@ -77,7 +78,8 @@ TEST(Host, DeclaresDpiAwarenessThroughShcore) {
     ASSERT_NE(get, nullptr);
     int awareness = -1;
     ASSERT_EQ(get(nullptr, &awareness), S_OK);
-    EXPECT_EQ(awareness, 1) << "PROCESS_SYSTEM_DPI_AWARE";
+    EXPECT_TRUE(awareness == 1 || awareness == 2)
+        << awareness << ": not PROCESS_SYSTEM_DPI_AWARE (1) or PROCESS_PER_MONITOR_DPI_AWARE (2)";
 }
 
 TEST(FindOnPath, TriesEachExtensionInTheFoldersOfPath) {
