@@ -3,7 +3,8 @@
 #
 #   VANTREL_CORE_SOURCES         no Tcl/Tk and no third-party library: the platform layer, the
 #                                lookups, the build command, milestones and run, the signing run
-#   VANTREL_CORE_PIXMAN_SOURCES  the image resampler (pixman)
+#   VANTREL_CORE_PIXMAN_SOURCES  the image resampler (pixman, loaded at the first resample
+#                                outside Windows)
 #   VANTREL_CERTIFICATE_SOURCES  the self-signed certificate (libcrypto), which the program
 #   VANTREL_CERTIFICATE_MODULE_SOURCES  loads as the module vantrel-certificate at the first
 #                                self-signed run: libcrypto is not mapped before
@@ -44,6 +45,8 @@ set(VANTREL_CORE_HEADERS
   ${_src}/signing/certificate_module_api.hpp
   ${_src}/signing/signing_request.hpp)
 set(VANTREL_CORE_PIXMAN_SOURCES
+  ${_src}/app/pixman_library_posix.cpp
+  ${_src}/app/pixman_library_win32.cpp
   ${_src}/app/resample.cpp)
 set(VANTREL_CERTIFICATE_SOURCES
   ${_src}/signing/self_signed_certificate.cpp)

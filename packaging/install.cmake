@@ -85,9 +85,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # package at start-up, which no linker sees. Builds need a Python with PyInstaller, which
 # the program finds on the PATH and reports when missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Self-signing loads libcrypto (libssl3) through our certificate module at its first run: the
-# program itself does not link it, so the dependency is stated.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tkdnd, libssl3")
+# Self-signing loads libcrypto (libssl3) through our certificate module at its first run, and
+# an image larger than it is shown loads pixman (0.36 computes the filter weights we rely on):
+# the program itself links neither, so both are stated.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tkdnd, libssl3, libpixman-1-0 (>= 0.36)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3)
 set(CPACK_STRIP_FILES ON)
 # Control files 0644 and scripts 0755 whatever the umask of the build.

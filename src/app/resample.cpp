@@ -1,6 +1,6 @@
 #include "app/resample.hpp"
 
-#include <pixman.h>
+#include "app/pixman_library.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -27,7 +27,8 @@ constexpr int PHASE_BITS = 6;
 constexpr int MIN_PIXMAN_VERSION = PIXMAN_VERSION_ENCODE(0, 36, 0);
 
 struct ImageUnref {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+    decltype(&pixman_image_unref) unref;
+    void operator()(pixman_image_t* image) const { unref(image); }
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, ImageUnref>;
 
@@ -45,12 +46,14 @@ bool fits_pixman(int width, int height) {
 // pass. Filtering the two axes one after the other would be three times faster, but pixman
 // clips the pass in between to 0..255, which cost up to 30 levels of error at the edges of the
 // logo against an exact Lanczos; one pass stays within 3.
-bool resample_premultiplied(std::vector<std::uint32_t>& src, int width, int height,
-                            std::vector<std::uint32_t>& dst, int new_width, int new_height) {
-    PixmanImage source(
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, src.data(), width * 4));
-    PixmanImage target(pixman_image_create_bits(PIXMAN_a8r8g8b8, new_width, new_height, dst.data(),
-                                                new_width * 4));
+bool resample_premultiplied(const PixmanFunctions& px, std::vector<std::uint32_t>& src, int width,
+                            int height, std::vector<std::uint32_t>& dst, int new_width,
+                            int new_height) {
+    PixmanImage source(px.image_create_bits(PIXMAN_a8r8g8b8, width, height, src.data(), width * 4),
+                       ImageUnref{px.image_unref});
+    PixmanImage target(
+        px.image_create_bits(PIXMAN_a8r8g8b8, new_width, new_height, dst.data(), new_width * 4),
+        ImageUnref{px.image_unref});
     if (!source || !target)
         return false;
 
@@ -58,9 +61,9 @@ bool resample_premultiplied(std::vector<std::uint32_t>& src, int width, int heig
     const double scale_x = static_cast<double>(width) / new_width;
     const double scale_y = static_cast<double>(height) / new_height;
     pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale_x),
-                                pixman_double_to_fixed(scale_y));
-    if (!pixman_image_set_transform(source.get(), &transform))
+    px.transform_init_scale(&transform, pixman_double_to_fixed(scale_x),
+                            pixman_double_to_fixed(scale_y));
+    if (!px.image_set_transform(source.get(), &transform))
         return false;
 
     // Lanczos-3 stretched over the source span of one destination pixel when shrinking and
@@ -69,19 +72,19 @@ bool resample_premultiplied(std::vector<std::uint32_t>& src, int width, int heig
     const bool x_scaled = new_width != width;
     const bool y_scaled = new_height != height;
     int count = 0;
-    std::unique_ptr<pixman_fixed_t, FreeParams> params(pixman_filter_create_separable_convolution(
+    std::unique_ptr<pixman_fixed_t, FreeParams> params(px.filter_create_separable_convolution(
         &count, pixman_double_to_fixed(std::max(1.0, scale_x)),
         pixman_double_to_fixed(std::max(1.0, scale_y)), PIXMAN_KERNEL_IMPULSE,
         PIXMAN_KERNEL_IMPULSE, x_scaled ? PIXMAN_KERNEL_LANCZOS3 : PIXMAN_KERNEL_BOX,
         y_scaled ? PIXMAN_KERNEL_LANCZOS3 : PIXMAN_KERNEL_BOX, x_scaled ? PHASE_BITS : 0,
         y_scaled ? PHASE_BITS : 0));
-    if (!params || !pixman_image_set_filter(source.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION,
-                                            params.get(), count))
+    if (!params || !px.image_set_filter(source.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION,
+                                        params.get(), count))
         return false;
-    pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+    px.image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
 
-    pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, target.get(), 0, 0, 0, 0, 0, 0,
-                             new_width, new_height);
+    px.image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, target.get(), 0, 0, 0, 0, 0, 0,
+                         new_width, new_height);
     return true;
 }
 
@@ -110,7 +113,8 @@ void to_straight(std::uint32_t pixel, std::uint8_t* rgba) {
 }
 
 bool probe_pixman() {
-    if (pixman_version() < MIN_PIXMAN_VERSION)
+    const PixmanFunctions* px = pixman_functions();
+    if (!px || px->version() < MIN_PIXMAN_VERSION)
         return false;
     // A solid colour must come back as it went in.
     const std::uint8_t colour[4] = {57, 196, 159, 255};
@@ -144,7 +148,8 @@ std::optional<ScaledSize> scaled_size(int width, int height, int target_height) 
 std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::uint8_t>& rgba,
                                                        int width, int height, int new_width,
                                                        int new_height) {
-    if (!fits_pixman(width, height) || !fits_pixman(new_width, new_height) ||
+    const PixmanFunctions* px = pixman_functions();
+    if (!px || !fits_pixman(width, height) || !fits_pixman(new_width, new_height) ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return std::nullopt;
     if (new_width == width && new_height == height)
@@ -155,7 +160,7 @@ std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::ui
         pixels[i] = to_premultiplied(&rgba[i * 4]);
 
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(new_width) * new_height);
-    if (!resample_premultiplied(pixels, width, height, scaled, new_width, new_height))
+    if (!resample_premultiplied(*px, pixels, width, height, scaled, new_width, new_height))
         return std::nullopt;
 
     std::vector<std::uint8_t> result(scaled.size() * 4);

@@ -5,7 +5,7 @@
 # and the desktop-entry and AppStream validators over it, then unpacks it into a temporary root
 # and starts the unpacked program: its window must map with the logo and the drop illustration
 # read from that root's share/vantrel (nothing lies beside the unpacked binary, and the working
-# folder is empty). Needs an X display with an auth cookie (`xvfb-run -a`), for Tk's `send`.
+# folder is empty), with no library loaded that only a later action needs. Needs an X display with an auth cookie (`xvfb-run -a`), for Tk's `send`.
 # Leaves nothing behind.
 set -euo pipefail
 
@@ -96,6 +96,13 @@ program_pid=$!
 wish8.6 "$here/check_window.tcl" "$program_pid" "$usr/bin/vantrel" "$wm_class" ||
   fail "the unpacked program did not show its window with its images"
 kill -0 "$program_pid" 2>/dev/null || fail "the unpacked program ended by itself"
+# Only what the window needs is loaded by the time it shows: libcrypto (self-signing) and pixman
+# (an image larger than it is shown) come at their first use; the C++ runtime is in the program.
+maps=$(cat "/proc/$program_pid/maps" 2>/dev/null || true)
+[ -n "$maps" ] || fail "cannot read the program's mappings"
+for library in libcrypto libpixman libstdc++; do
+  ! grep -q "/$library" <<<"$maps" || fail "the program has $library loaded at start"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "ok"
