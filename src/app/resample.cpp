@@ -148,12 +148,14 @@ std::optional<ScaledSize> scaled_size(int width, int height, int target_height) 
 std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::uint8_t>& rgba,
                                                        int width, int height, int new_width,
                                                        int new_height) {
-    const PixmanFunctions* px = pixman_functions();
-    if (!px || !fits_pixman(width, height) || !fits_pixman(new_width, new_height) ||
+    if (!fits_pixman(width, height) || !fits_pixman(new_width, new_height) ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return std::nullopt;
     if (new_width == width && new_height == height)
         return rgba;
+    const PixmanFunctions* px = pixman_functions();
+    if (!px)
+        return std::nullopt;
 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < pixels.size(); ++i)

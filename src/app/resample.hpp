@@ -24,7 +24,8 @@ std::optional<ScaledSize> scaled_size(int width, int height, int target_height);
 /// Resamples straight (not premultiplied) 8-bit RGBA, rows packed, to `new_width` x
 /// `new_height` with a Lanczos-3 filter, weighting colours by alpha so that transparent pixels
 /// lend no colour to their neighbours. nullopt when a size is below 1 or too large for pixman,
-/// `rgba` has the wrong length, pixman cannot be loaded or fails. Pure; any thread.
+/// `rgba` has the wrong length, or pixman is needed and cannot be loaded or fails. Pure; any
+/// thread.
 std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::uint8_t>& rgba,
                                                        int width, int height, int new_width,
                                                        int new_height);
