@@ -124,6 +124,27 @@ TEST(BuildRun, ARealTranscriptReachesTheStagesOfAOneFileBuild) {
     EXPECT_TRUE(r.has_line("7263 INFO: Copying bootloader EXE to /home/user/project/dist/hello"));
 }
 
+// PyInstaller prints hundreds of "Processing ..." lines in a row: the bar moves when the stage
+// changes, not once per line (each move is a task for the window, between two log lines).
+TEST(BuildRun, AStageNamedAgainAndAgainMovesTheBarOnceUntilAnotherComes) {
+    FakePython fake;
+    fake.transcript("1 INFO: Analyzing base_library.zip ...\n"
+                    "2 INFO: Processing standard module hook 'hook-a.py'\n"
+                    "3 INFO: Loading module hook 'hook-b.py'\n"
+                    "4 INFO: Processing standard module hook 'hook-c.py'\n"
+                    "5 INFO: processing pre-safe import module hook six\n"
+                    "6 INFO: Analyzing /home/user/hello.py\n"
+                    "7 INFO: Processing module hooks (post-graph stage)...\n");
+    const fs::path script = make_script(fake.root() / "project", "hello.py");
+    Recorder r;
+    run_build({script.string(), "", {}}, host(), r.report());
+    EXPECT_EQ(r.percents(), (std::vector<int>{5, 65, 75, 65, 75, 100}));
+    for (const char* line : {"2 INFO: Processing standard module hook 'hook-a.py'",
+                             "5 INFO: processing pre-safe import module hook six",
+                             "7 INFO: Processing module hooks (post-graph stage)..."})
+        EXPECT_TRUE(r.has_line(line)) << line;
+}
+
 // The host decides the success line, and only a host that makes Windows programs hands one on,
 // before its success line.
 TEST(BuildRun, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExecutable) {

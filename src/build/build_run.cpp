@@ -17,15 +17,22 @@ namespace vantrel::build {
 namespace {
 
 /// Reads the child's merged output to its end: each line decoded, trimmed at its end and logged,
-/// and the bar moved when the line names a stage.
+/// and the bar moved when the line names a stage other than the one it shows.
 void report_output(platform::ChildProcess& child, const std::string& encoding,
                    const BuildReport& report) {
     platform::LineSplitter splitter;
+    // A stage named again moves nothing. PyInstaller prints hundreds of "Processing ..." lines
+    // in a row; each progress report reaches the window as a task of its own, between two
+    // lines, so reporting every one would redraw the log once per line.
+    const Milestone* shown = nullptr;
     const auto on_line = [&](std::string_view bytes) {
         const std::string line = platform::trim_right(platform::decode_strict(bytes, encoding));
         report.log(line);
-        if (const Milestone* stage = match_milestone(line))
+        const Milestone* stage = match_milestone(line);
+        if (stage && stage != shown) {
+            shown = stage;
             report.set_progress(stage->percent, std::string(stage->label));
+        }
     };
     std::array<char, 8192> buffer;
     while (std::size_t n = child.read(buffer.data(), buffer.size()))
