@@ -1,7 +1,9 @@
-// Our side of the log flood: the program's window (CompilerApp, as main builds it) and every
-// line of LINES_FILE handed to update_log from a worker thread, as a build's output is. The same
-// `after 10` timer as bench/peer_flood.tcl runs throughout; its worst lateness is how long the
-// window could not answer. Prints the figures on one line, in peer_flood.tcl's format.
+// Our side of the log flood: the program's window (CompilerApp, as main builds it) and a build
+// whose stand-in Python prints every line of LINES_FILE: the output comes through a pipe and
+// the program's own build run (split into lines, decoded, trimmed, matched against the stages,
+// handed to the log from the worker thread), as a real build's does. The same `after 10` timer
+// as bench/peer_flood.tcl runs throughout; its worst lateness is how long the window could not
+// answer. Prints the figures on one line, in peer_flood.tcl's format.
 // Usage: log_flood LINES_FILE (needs a display)
 //        log_flood --census: what the window is made of instead (bench/census.tcl), to compare
 //        with a peer's
@@ -13,9 +15,15 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -55,6 +63,21 @@ set ::due [expr {[clock milliseconds] + 10}]
 set ::tick [after 10 ::tick]
 )tcl";
 
+// A folder holding an empty script and a stand-in `python` that prints `lines_file`, first on
+// PATH: the build finds it as it finds a real interpreter.
+std::string make_stand_in(const std::string& lines_file) {
+    char folder[] = "/tmp/log_flood.XXXXXX";
+    if (!mkdtemp(folder))
+        return {};
+    const std::string dir = folder;
+    std::ofstream(dir + "/python") << "#!/bin/sh\nexec cat \"$VANTREL_FLOOD_LINES\"\n";
+    chmod((dir + "/python").c_str(), 0755);
+    std::ofstream(dir + "/flood.py") << "\n";
+    setenv("VANTREL_FLOOD_LINES", lines_file.c_str(), 1);
+    setenv("PATH", (dir + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")).c_str(), 1);
+    return dir;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,18 +104,21 @@ int main(int argc, char** argv) {
         app::end_program(compiler.ui_queue(), ok ? 0 : 1);
     }
 
+    std::ifstream in(argv[1], std::ios::binary);
+    const long count = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+    const std::string dir = make_stand_in(argv[1]);
+    if (dir.empty()) {
+        std::fprintf(stderr, "log_flood: cannot make a temporary folder\n");
+        return 1;
+    }
     std::atomic<bool> done{false};
-    long count = 0;
     const double start = ms(CLOCK_MONOTONIC);
     const double start_cpu = ms(CLOCK_PROCESS_CPUTIME_ID);
     Tcl_EvalEx(interp, PROBE, -1, TCL_EVAL_GLOBAL);
     std::thread worker([&] {
-        std::ifstream in(argv[1]);
-        std::string line;
-        while (std::getline(in, line)) {
-            compiler.update_log(line);
-            ++count;
-        }
+        build::BuildRequest request;
+        request.script = dir + "/flood.py";
+        compiler.compile_script(request);
         compiler.post_to_ui([&] { done = true; });
     });
     while (!done)
@@ -107,5 +133,8 @@ int main(int argc, char** argv) {
                 count, shown.c_str(), wall, cpu, Tcl_GetVar(interp, "::max_late", TCL_GLOBAL_ONLY),
                 Tcl_GetVar(interp, "::late50", TCL_GLOBAL_ONLY), status_kb("VmRSS:"),
                 status_kb("RssAnon:"));
+    for (const char* name : {"/python", "/flood.py"})
+        std::remove((dir + name).c_str());
+    rmdir(dir.c_str());
     app::end_program(compiler.ui_queue(), 0);
 }

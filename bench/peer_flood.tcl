@@ -39,10 +39,12 @@ proc on_batch {chan} {
         $::log insert end $text
         $::log see end
         update idletasks
-        incr ::count [regexp -all \n $text]
     }
     if {[eof $chan]} {
         close $chan
+        # Counted once at the end: a scan of every batch would cost this peer more than its
+        # reading does, work a careful script would not do.
+        set ::count [expr {[$::log count -lines 1.0 end] - 2}]
         set ::done 1
     }
 }
