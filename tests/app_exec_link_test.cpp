@@ -81,8 +81,7 @@ TEST(AppExecLinkTarget, ReadsTheTargetOrNothingFromEachBuffer) {
                               utf16(STORE_PYTHON), utf16(u"0")});
     const Bytes two_strings = join({utf16(u"pkg"), utf16(u"pkg!App")});
     Bytes redirector = buffer(redirector_strings());
-    Bytes truncated = redirector;
-    truncated.resize(truncated.size() - 3);
+    const Bytes truncated(redirector.begin(), redirector.end() - 3);
     Bytes padded = redirector;
     padded.resize(padded.size() + 16, std::byte{0x41});
     Bytes odd = buffer(join({redirector_strings(), Bytes{std::byte{0}}}));
