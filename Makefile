@@ -19,7 +19,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check windows-deps windows run-windows package-windows clean
+        screenshots format-check docs-check windows-deps windows run-windows package-windows clean
 
 all: build
 
@@ -124,6 +124,10 @@ run-windows: windows
 # The tree stays as clang-format (.clang-format) writes it; CI fails on any difference.
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' '*.c')
+# Markdown lint (mdl) and spelling (codespell) of the docs, comments and scripts.
+docs-check: deps
+	scripts/check-docs
+
 windows-deps: deps
 	@scripts/windows-deps
 
