@@ -9,7 +9,7 @@
 //        with a peer's
 
 #include "app/compiler_app.hpp"
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 #include "app/startup.hpp"
 
 #include <tcl.h>

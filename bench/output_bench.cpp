@@ -1,7 +1,7 @@
 // How fast a build's output goes from bytes to log lines and stages, without the drawing:
 // splitting, strict decoding, trimming and stage matching per line.
 
-#include "build/milestones.hpp"
+#include "build/core/milestones.hpp"
 #include "platform/lines.hpp"
 #include "platform/text_decode.hpp"
 #include "platform/text_trim.hpp"

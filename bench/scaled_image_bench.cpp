@@ -2,8 +2,8 @@
 // the Lanczos resampling and the new photo, and the resampling alone on the same pixels.
 // Needs a display: xvfb-run -a out/bench/scaled_image_bench
 
+#include "app/core/resample.hpp"
 #include "app/photo_image.hpp"
-#include "app/resample.hpp"
 #include "app/theme.hpp"
 #include "tk/interp.hpp"
 

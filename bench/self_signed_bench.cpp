@@ -7,7 +7,7 @@
 // Usage: self_signed_bench [ROUNDS]     (default 30)
 //        self_signed_bench --once FILE  one run of ours, the PKCS#12 written to FILE
 
-#include "signing/certificate_loader.hpp"
+#include "signing/core/certificate_loader.hpp"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

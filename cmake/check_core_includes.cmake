@@ -5,18 +5,10 @@
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 
-# The core's headers: every platform header, the header beside each core source (a _posix or
-# _win32 source shares its concept's header), and the header-only ones listed.
-file(GLOB _core_headers ${VANTREL_SOURCE_ROOT}/platform/*.hpp)
-list(APPEND _core_headers ${VANTREL_CORE_HEADERS})
+# The core's headers: every header in platform/ and in a core/ folder.
+set(_core_headers ${VANTREL_CORE_HEADERS})
 set(_core_files ${VANTREL_CORE_SOURCES} ${VANTREL_CORE_PIXMAN_SOURCES}
                 ${VANTREL_CERTIFICATE_SOURCES} ${VANTREL_CERTIFICATE_MODULE_SOURCES})
-foreach(_source ${_core_files})
-  string(REGEX REPLACE "(_posix|_win32)?\\.cpp$" ".hpp" _header ${_source})
-  if(EXISTS ${_header})
-    list(APPEND _core_headers ${_header})
-  endif()
-endforeach()
 list(REMOVE_DUPLICATES _core_headers)
 list(APPEND _core_files ${_core_headers})
 

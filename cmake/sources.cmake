@@ -1,15 +1,19 @@
 # Which source is which, read by the program's build, the Windows build of the tests and the
-# fuzzers, so that no second list is kept by hand.
+# fuzzers, so that no second list is kept by hand. The tree says it: platform/ and the core/
+# folder of app/, build/ and signing/ know nothing of Tcl/Tk; tk/, widgets/ and the files
+# directly in app/, build/ and signing/ (the window, the pages and CompilerApp's operations)
+# are the UI.
 #
-#   VANTREL_CORE_SOURCES         no Tcl/Tk and no third-party library: the platform layer, the
-#                                lookups, the build command, milestones and run, the signing run
-#   VANTREL_CORE_PIXMAN_SOURCES  the image resampler (pixman, loaded at the first resample
+#   VANTREL_CORE_SOURCES         the Tk-free core without third-party libraries: the platform
+#                                layer, the lookups, the build command, milestones and run, the
+#                                signing runs
+#   VANTREL_CORE_PIXMAN_SOURCES  the image resampler (pixman is loaded at the first resample
 #                                outside Windows)
-#   VANTREL_CERTIFICATE_SOURCES  the self-signed certificate (libcrypto), which the program
-#   VANTREL_CERTIFICATE_MODULE_SOURCES  loads as the module vantrel-certificate at the first
-#                                self-signed run: libcrypto is not mapped before
-#   VANTREL_UI_SOURCES           everything that talks to Tcl/Tk: the tk layer, the widgets, the
-#                                window, the pages and CompilerApp's operations on them
+#   VANTREL_CERTIFICATE_SOURCES  the self-signed certificate (libcrypto)
+#   VANTREL_CERTIFICATE_MODULE_SOURCES  the module vantrel-certificate around it, which the
+#                                program loads at the first self-signed run, so that libcrypto
+#                                is not mapped before
+#   VANTREL_UI_SOURCES           everything that talks to Tcl/Tk
 #
 # Platform files ending in _posix or _win32 are in the lists for both systems; pick one with
 # vantrel_for_system. A file in src/ that is in no list (or in two) stops the configuration.
@@ -25,52 +29,26 @@ else()
   set(_rescan CONFIGURE_DEPENDS)
 endif()
 
-file(GLOB _platform ${_rescan} ${_src}/platform/*.cpp)
-set(VANTREL_CORE_SOURCES
-  ${_platform}
-  ${_src}/app/host_config.cpp
-  ${_src}/app/resource_dir.cpp
-  ${_src}/build/build_command.cpp
-  ${_src}/build/build_run.cpp
-  ${_src}/build/icon_types.cpp
-  ${_src}/build/milestones.cpp
-  ${_src}/build/python_finder.cpp
-  ${_src}/signing/certificate_loader.cpp
-  ${_src}/signing/self_signed_run.cpp
-  ${_src}/signing/signing_run.cpp
-  ${_src}/signing/signtool_finder.cpp)
-# Header-only core headers outside platform/ (every platform header is core).
-set(VANTREL_CORE_HEADERS
-  ${_src}/build/build_request.hpp
-  ${_src}/signing/certificate_module_api.hpp
-  ${_src}/signing/signing_request.hpp)
 set(VANTREL_CORE_PIXMAN_SOURCES
-  ${_src}/app/pixman_library_posix.cpp
-  ${_src}/app/pixman_library_win32.cpp
-  ${_src}/app/resample.cpp)
+  ${_src}/app/core/pixman_library_posix.cpp
+  ${_src}/app/core/pixman_library_win32.cpp
+  ${_src}/app/core/resample.cpp)
 set(VANTREL_CERTIFICATE_SOURCES
-  ${_src}/signing/self_signed_certificate.cpp)
+  ${_src}/signing/core/self_signed_certificate.cpp)
 set(VANTREL_CERTIFICATE_MODULE_SOURCES
-  ${_src}/signing/certificate_module.cpp)
+  ${_src}/signing/core/certificate_module.cpp)
+file(GLOB VANTREL_CORE_SOURCES ${_rescan} ${_src}/platform/*.cpp ${_src}/*/core/*.cpp)
+list(REMOVE_ITEM VANTREL_CORE_SOURCES ${VANTREL_CORE_PIXMAN_SOURCES}
+     ${VANTREL_CERTIFICATE_SOURCES} ${VANTREL_CERTIFICATE_MODULE_SOURCES})
+# Every header in a core folder is core.
+file(GLOB VANTREL_CORE_HEADERS ${_rescan} ${_src}/platform/*.hpp ${_src}/*/core/*.hpp)
 
-file(GLOB _tk ${_rescan} ${_src}/tk/*.cpp)
-file(GLOB _widgets ${_rescan} ${_src}/widgets/*.cpp)
-set(VANTREL_UI_SOURCES
-  ${_tk}
-  ${_widgets}
-  ${_src}/app/compiler_app.cpp
-  ${_src}/app/exclusive_worker.cpp
-  ${_src}/app/photo_image.cpp
-  ${_src}/app/startup.cpp
-  ${_src}/app/ui_queue.cpp
-  ${_src}/build/build_page.cpp
-  ${_src}/build/compile_run.cpp
-  ${_src}/build/icon_data_inputs.cpp
-  ${_src}/signing/seal_page.cpp
-  ${_src}/signing/seal_run.cpp)
+file(GLOB VANTREL_UI_SOURCES ${_rescan} ${_src}/tk/*.cpp ${_src}/widgets/*.cpp ${_src}/app/*.cpp
+     ${_src}/build/*.cpp ${_src}/signing/*.cpp)
 
 # Every source in exactly one list: a new file must say which side it is on.
-file(GLOB _all ${_rescan} ${_src}/*/*.cpp)
+file(GLOB_RECURSE _all ${_rescan} ${_src}/*.cpp)
+list(REMOVE_ITEM _all ${_src}/main.cpp)
 set(_listed ${VANTREL_CORE_SOURCES} ${VANTREL_CORE_PIXMAN_SOURCES} ${VANTREL_CERTIFICATE_SOURCES}
             ${VANTREL_CERTIFICATE_MODULE_SOURCES} ${VANTREL_UI_SOURCES})
 foreach(_file ${_all})

@@ -1,7 +1,7 @@
 // The stage matcher against the plainest reading of its rule: the first row whose keyword occurs
 // in the line, both in ASCII lower case.
 
-#include "build/milestones.hpp"
+#include "build/core/milestones.hpp"
 
 #include <cstddef>
 #include <cstdint>

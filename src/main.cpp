@@ -1,7 +1,7 @@
 // Start-up: prepare the process, open the window with file drops, run the event loop.
 
 #include "app/compiler_app.hpp"
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 #include "app/startup.hpp"
 #include "platform/host.hpp"
 #include "platform/process.hpp"

@@ -1,8 +1,8 @@
 // The ASCII case rule, and the keyword and extension checks that rely on it, under a locale
 // whose own case rule differs (tr_TR: 'I' folds to the dotless i).
 
-#include "build/build_command.hpp"
-#include "build/milestones.hpp"
+#include "build/core/build_command.hpp"
+#include "build/core/milestones.hpp"
 #include "compiled_locale.hpp"
 #include "platform/ascii.hpp"
 #include "temp_tree.hpp"

@@ -2,8 +2,8 @@
 // --add-data pairs, and the order of the whole vector.
 
 #include "app/theme.hpp"
-#include "build/build_command.hpp"
-#include "build/icon_types.hpp"
+#include "build/core/build_command.hpp"
+#include "build/core/icon_types.hpp"
 #include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -115,13 +115,8 @@ TEST_F(BuildCommand, AnEntryDeletedBeforeCompileIsSkippedAndTheRestGoOn) {
               (Strings{"--add-data", kept + ":.", "--add-data", also_kept + ":."}));
 }
 
-TEST_F(BuildCommand, NoDataOptionsForAnEmptyOrPlaceholderList) {
-    const std::string real = file("in/real.txt");
+TEST_F(BuildCommand, NoDataOptionsForAnEmptyListOrOnlyMissingFiles) {
     EXPECT_TRUE(data_options({}, "Linux").empty());
-    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT}, "Linux").empty());
-    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT}, "Windows").empty());
-    // The placeholder leads the list only while it is the list; nothing after it is read.
-    EXPECT_TRUE(data_options({vantrel::build::PLACEHOLDER_DATA_TEXT, real}, "Linux").empty());
     EXPECT_TRUE(data_options({tree.at("never")}, "Linux").empty());
 }
 
@@ -179,7 +174,7 @@ TEST_F(BuildCommand, IconAndDataComeAfterTheFixedOptionsAndBeforeTheScript) {
                        request.script}));
 
     request.icon.clear();
-    request.data_entries = {vantrel::build::PLACEHOLDER_DATA_TEXT};
+    request.data_entries.clear();
     EXPECT_EQ(build_command("py", request, "Linux"),
               (Strings{"py", "-m", "PyInstaller", "--onefile", "--clean", "--noconfirm",
                        "--windowed", request.script}));

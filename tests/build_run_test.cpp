@@ -1,9 +1,9 @@
 // The build run without a window, against the stand-in PyInstaller: what it logs, how it moves
 // the bar and what it hands on, in the order it reports them.
 
-#include "build/build_run.hpp"
+#include "build/core/build_run.hpp"
 
-#include "build/python_finder.hpp"
+#include "build/core/python_finder.hpp"
 #include "fake_python.hpp"
 #include "log_lines.hpp"
 
@@ -58,7 +58,7 @@ struct Recorder {
 
 /// The host as the program builds it, with the interpreter looked up on PATH as it is now.
 BuildHost host(const std::string& system = "Linux") {
-    return {system, "UTF-8", [] { return find_python(python_search({})); }};
+    return {{system, "UTF-8"}, [] { return find_python(python_search({})); }};
 }
 
 std::string fixture(const std::string& name) {
@@ -206,7 +206,7 @@ TEST(BuildRun, RefusesAMissingScriptOrInterpreterWithoutTouchingTheBar) {
     FakePython fake;
     const fs::path script = make_script(fake.root(), "app.py");
     int lookups = 0;
-    const BuildHost no_python{"Linux", "UTF-8", [&] {
+    const BuildHost no_python{{"Linux", "UTF-8"}, [&] {
                                   ++lookups;
                                   return std::string();
                               }};
@@ -244,8 +244,8 @@ TEST(BuildRun, TheStoresRedirectorAloneReadsAsNoInterpreter) {
                "8wekyb3d8bbwe\\AppInstallerPythonRedirector.exe";
     };
     Recorder r;
-    run_build({script.string(), "", {}}, {"Windows", "UTF-8", [&] { return find_python(search); }},
-              r.report());
+    run_build({script.string(), "", {}},
+              {{"Windows", "UTF-8"}, [&] { return find_python(search); }}, r.report());
     EXPECT_EQ(r.events,
               (std::vector<std::string>{"log:ERROR: Could not locate a Python interpreter.",
                                         "log:Make sure Python is installed and on your PATH."}));
@@ -256,7 +256,8 @@ TEST(BuildRun, AnInterpreterThatCannotBeStartedIsFatalWithTheBarReset) {
     const fs::path script = make_script(fake.root(), "app.py");
     const std::string vanished = (fake.root() / "bin/python-gone").string();
     Recorder r;
-    run_build({script.string(), "", {}}, {"Linux", "UTF-8", [&] { return vanished; }}, r.report());
+    run_build({script.string(), "", {}}, {{"Linux", "UTF-8"}, [&] { return vanished; }},
+              r.report());
     ASSERT_GE(r.events.size(), 2u);
     EXPECT_EQ(r.events[r.events.size() - 2], "reset");
     EXPECT_EQ(r.events.back().rfind("log:FATAL ERROR: ", 0), 0u) << r.events.back();
@@ -269,7 +270,8 @@ TEST(BuildRun, DecodesTheOutputFromTheHostsEncoding) {
     const fs::path script = make_script(fake.root(), "app.py");
     Recorder r;
     run_build({script.string(), "", {}},
-              {"Linux", "ISO-8859-15", [] { return find_python(python_search({})); }}, r.report());
+              {{"Linux", "ISO-8859-15"}, [] { return find_python(python_search({})); }},
+              r.report());
     EXPECT_TRUE(r.has_line("caf\xC3\xA9 \xE2\x82\xAC")) << "é and the euro sign";
 }
 
@@ -281,7 +283,7 @@ TEST(BuildRun, ARelativeInterpreterStillRunsFromTheScriptsFolder) {
     fs::current_path(fake.root());
     Recorder r;
     run_build({script.string(), "", {}},
-              {"Linux", "UTF-8", [] { return std::string("bin/python"); }}, r.report());
+              {{"Linux", "UTF-8"}, [] { return std::string("bin/python"); }}, r.report());
     fs::current_path(saved);
     EXPECT_EQ(fake.argv().at(0), fake.python_path());
     EXPECT_TRUE(r.has_line("SUCCESS: Binary created!"));

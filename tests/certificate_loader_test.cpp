@@ -1,12 +1,12 @@
 // The certificate module loaded at run time: found beside the program, its functions working
 // across the module boundary, and a clear refusal when it or libcrypto cannot be loaded.
 
-#include "signing/certificate_loader.hpp"
+#include "signing/core/certificate_loader.hpp"
 
 #include "fake_signtool.hpp"
 #include "log_lines.hpp"
-#include "signing/self_signed_certificate.hpp"
-#include "signing/self_signed_run.hpp"
+#include "signing/core/self_signed_certificate.hpp"
+#include "signing/core/self_signed_run.hpp"
 #include "temp_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -76,15 +76,15 @@ TEST(CertificateModule, TheProgramLooksBesideItselfThenInItsInstalledLibraryFold
         (std::vector<std::string>{here.string(), (here.parent_path() / "lib/vantrel").string()}));
 }
 
-// Without the module (or libcrypto), a self-signed run says what is missing and how to get it,
-// and writes and runs nothing.
+// Without the module (or libcrypto), a self-signed run says what is missing and how to get it on
+// the system it was handed (not the one the test runs on), and writes and runs nothing.
 TEST(SelfSignedRun, WithoutTheCertificateModuleSaysSoAndWritesAndSignsNothing) {
     vantrel::testing::TempTree empty{"no-module"}; // before the stand-in moves TMPDIR
     FakeSigntool fake;
     const std::string exe = fake.windows_program("tool.exe");
     std::vector<std::string> lines;
     sign_self_signed(
-        exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, "UTF-8",
+        exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, {"Darwin", "UTF-8"},
         [&](const std::string& text) { vantrel::testing::append_log_lines(lines, text); },
         [] { return std::time_t{0}; },
         [&](std::string& error) {
@@ -95,8 +95,7 @@ TEST(SelfSignedRun, WithoutTheCertificateModuleSaysSoAndWritesAndSignsNothing) {
     EXPECT_EQ(lines[1], "ERROR: OpenSSL's libcrypto is required for self-signing and could not be "
                         "loaded (" +
                             std::string(CERTIFICATE_MODULE_NAME) + " not found).");
-    EXPECT_EQ(lines[2],
-              "Install it with your package manager (Debian, Ubuntu: sudo apt install libssl3).");
+    EXPECT_EQ(lines[2], "Install it with Homebrew: brew install openssl@3");
     EXPECT_FALSE(fake.ran());
     EXPECT_TRUE(fake.temp_files().empty()) << ::testing::PrintToString(fake.temp_files());
 }

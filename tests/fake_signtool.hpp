@@ -3,7 +3,7 @@
 // folder for the run's files, a PE to sign and osslsigncode to check a signature.
 
 #include "recorded_args.hpp"
-#include "signing/self_signed_certificate.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 #include "temp_tree.hpp"
 
 #include <openssl/pem.h>

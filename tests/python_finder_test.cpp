@@ -1,5 +1,5 @@
-#include "app/host_config.hpp"
-#include "build/python_finder.hpp"
+#include "app/core/host_config.hpp"
+#include "build/core/python_finder.hpp"
 #include "platform/search_path.hpp"
 #include "temp_tree.hpp"
 

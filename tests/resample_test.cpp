@@ -1,4 +1,4 @@
-#include "app/resample.hpp"
+#include "app/core/resample.hpp"
 
 #include <gtest/gtest.h>
 

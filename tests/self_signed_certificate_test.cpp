@@ -1,5 +1,6 @@
-#include "signing/self_signed_certificate.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 
+#include "platform/owned.hpp"
 #include "platform/process.hpp"
 #include "temp_tree.hpp"
 
@@ -33,10 +34,7 @@ using vantrel::signing::make_self_signed_pkcs12;
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* p) const noexcept { Free(p); }
-};
-template <typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+using vantrel::platform::Owned;
 
 using OwnedPkcs12 = Owned<PKCS12, PKCS12_free>;
 using OwnedKey = Owned<EVP_PKEY, EVP_PKEY_free>;

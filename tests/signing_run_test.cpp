@@ -5,9 +5,9 @@
 #include "log_lines.hpp"
 
 #include "app/startup.hpp"
-#include "signing/self_signed_certificate.hpp"
-#include "signing/self_signed_run.hpp"
-#include "signing/signing_run.hpp"
+#include "signing/core/self_signed_certificate.hpp"
+#include "signing/core/self_signed_run.hpp"
+#include "signing/core/signing_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,9 @@ using namespace vantrel::signing;
 using vantrel::testing::FakeSigntool;
 
 namespace {
+
+/// The host a self-signed run is handed: signing runs on Windows only.
+const platform::RunHost WINDOWS{"Windows", "UTF-8"};
 
 /// The lines a run logged, in order (a logged "\nX" is an empty line, then X, as in the pane).
 struct Lines {
@@ -116,7 +119,7 @@ TEST(SigningChecks, RefuseInTheOrderOfTheirCheckAndLookForSigntoolOnlyOnWindows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool looked = false;
-        SigningHost host{c.system, "UTF-8", [&] {
+        SigningHost host{{c.system, "UTF-8"}, [&] {
                              looked = true;
                              return c.signtool;
                          }};
@@ -319,7 +322,7 @@ TEST(SelfSignedRun, SignsForRealWithAPrivateFileThatIsGoneAfterwards) {
     const std::string exe = fake.windows_program("tool.exe");
     const std::string publisher = "Example Tools Ltd";
     Lines out;
-    sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", publisher}, "UTF-8",
+    sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", publisher}, WINDOWS,
                      out.log());
     // Between these, what osslsigncode printed while signing in signtool's place.
     const std::vector<std::string> first = {
@@ -442,7 +445,7 @@ TEST(SelfSignedRun, EveryOutcomeLeavesNoCertificateFileBehind) {
         const std::string exe = make_file(fake.work() / "a.exe");
         Lines out;
         sign_self_signed(exe, c.signtool.empty() ? fake.signtool_path() : c.signtool,
-                         {exe, MODE_SELF_SIGNED, "", "", c.publisher}, "UTF-8", out.log());
+                         {exe, MODE_SELF_SIGNED, "", "", c.publisher}, WINDOWS, out.log());
         ASSERT_EQ(out.lines.size(), c.expected_start.size() + 1)
             << ::testing::PrintToString(out.lines);
         EXPECT_TRUE(
@@ -467,7 +470,7 @@ TEST(SelfSignedRun, TheCertificateFileGoesWhenTheProgramEndsMidRun) {
         // The program: a signing worker, and the window closed while signtool still runs.
         std::thread([&] {
             sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"},
-                             "UTF-8", [](const std::string&) {});
+                             WINDOWS, [](const std::string&) {});
         }).detach();
         for (int i = 0; i < 2000 && !fake.holding(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -495,7 +498,7 @@ TEST(SelfSignedRun, AFailedWriteOfTheCertificateFileLeavesNoFileBehind) {
         const rlimit limit{512, 512};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         Lines out;
-        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, "UTF-8",
+        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, WINDOWS,
                          out.log());
         const bool as_expected =
             out.lines.size() == 2 &&
@@ -526,7 +529,7 @@ TEST(SelfSignedRun, TheCertificateStartsNowInUtcWhateverTheTimeZone) {
         FakeSigntool fake;
         const std::string exe = make_file(fake.work() / "a.exe");
         Lines out;
-        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, "UTF-8",
+        sign_self_signed(exe, fake.signtool_path(), {exe, MODE_SELF_SIGNED, "", "", "Pub"}, WINDOWS,
                          out.log());
         ASSERT_TRUE(fake.ran());
         const std::string pem =

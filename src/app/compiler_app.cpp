@@ -1,9 +1,10 @@
 #include "app/compiler_app.hpp"
 
+#include "app/core/resource_dir.hpp"
 #include "app/photo_image.hpp"
-#include "app/resource_dir.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 #include "tk/text.hpp"
 #include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
@@ -29,11 +30,11 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     tk(master, "configure", "-background", BG_COLOR);
 
     // The window icon is a decoration: any failure leaves it out.
-    if (host.system == "Windows") {
+    if (host.system == platform::WINDOWS) {
         const std::string ico = resource_path(host.resource_dir, "appicon.ico");
         if (platform::path_exists(ico) && tk.try_call({"wm", "iconbitmap", master, ico}))
             window_icon = ico;
-    } else if (host.system == "Darwin" || host.system == "Linux") {
+    } else if (host.system == platform::DARWIN || host.system == platform::LINUX) {
         const std::string png = resource_path(host.resource_dir, "appicon.png");
         if (platform::path_exists(png)) {
             try {
@@ -91,6 +92,19 @@ void CompilerApp::build_styles() {
     tk("ttk::style", "configure", "Vantrel.Horizontal.TProgressbar", "-troughcolor",
        PROGRESS_TROUGH_COLOR, "-background", PROGRESS_COLOR, "-darkcolor", PROGRESS_COLOR,
        "-lightcolor", PROGRESS_COLOR, "-bordercolor", INPUT_BORDER_COLOR, "-thickness", 14);
+    // Every combobox. clam's state maps win over these settings: a read-only field would take
+    // clam's light frame colour (hiding the white text) and a selection without the focus its
+    // grey, so those states are mapped to the same colours.
+    tk("ttk::style", "configure", "TCombobox", "-fieldbackground", INPUT_BG_COLOR, "-background",
+       INPUT_BG_COLOR, "-foreground", INPUT_TEXT_COLOR, "-selectbackground", INPUT_BG_COLOR,
+       "-selectforeground", INPUT_TEXT_COLOR, "-bordercolor", INPUT_BORDER_COLOR, "-arrowcolor",
+       LABEL_COLOR);
+    const auto in_state = [](const char* state, const char* colour) {
+        return tk::Obj::list(std::vector<tk::Obj>{state, colour});
+    };
+    tk("ttk::style", "map", "TCombobox", "-fieldbackground", in_state("readonly", INPUT_BG_COLOR),
+       "-selectbackground", in_state("!focus", INPUT_BG_COLOR), "-selectforeground",
+       in_state("!focus", INPUT_TEXT_COLOR));
 }
 
 void CompilerApp::build_notebook() {
@@ -104,6 +118,11 @@ void CompilerApp::build_notebook() {
     tk(notebook, "add", tab_compiler, "-text", TAB_COMPILER_TEXT);
     tk(notebook, "add", tab_seal, "-text", TAB_SEAL_TEXT);
     tk(notebook, "select", tab_compiler);
+}
+
+platform::RunHost CompilerApp::run_host() const {
+    return {host.system, host.text_encoding,
+            [](const std::string& path) { return tk::from_native(path); }};
 }
 
 void CompilerApp::post_to_ui(UiQueue::Task task) {

@@ -1,10 +1,11 @@
 #pragma once
 // The application object: the window's widgets and state, one operation per user action.
 
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 #include "app/ui_queue.hpp"
-#include "build/build_request.hpp"
-#include "signing/signing_request.hpp"
+#include "build/core/build_request.hpp"
+#include "platform/run_host.hpp"
+#include "signing/core/signing_request.hpp"
 #include "tk/interp.hpp"
 #include "widgets/drop_input.hpp"
 #include "widgets/file_list.hpp"
@@ -31,7 +32,8 @@ using FileFilter = std::pair<std::string, std::string>;
 /// that a worker may call say so; all others are UI thread only.
 class CompilerApp {
   public:
-    /// Builds the whole window on the interpreter's main window "." (tkdnd already loaded).
+    /// Builds the whole window on the interpreter's main window "." (file drops already set up:
+    /// widgets::setup_file_drops).
     CompilerApp(Tcl_Interp* interp, HostConfig host);
     /// Closes the UI queue, so tasks still posted by workers are dropped, and waits for running
     /// workers to end (tests; the program itself ends with _Exit and never gets here).
@@ -109,6 +111,8 @@ class CompilerApp {
     /// item goes first. Nothing is logged: the list shows what was added.
     void add_data_files(const std::vector<std::string>& native_paths);
     void clear_data_files();
+    /// The files the data list holds, as shown (empty while it shows its placeholder).
+    std::vector<std::string> listed_data_files();
 
     // ---- signing page ------------------------------------------------------------------
     std::string seal_mode; ///< name of the Tcl variable holding the mode
@@ -151,6 +155,9 @@ class CompilerApp {
     std::string _find_signtool() const;
 
   private:
+    /// `host` as the build and signing runs take it, file names shown as the window shows them.
+    /// Any thread.
+    platform::RunHost run_host() const;
     /// Unless `running` is set (then logs `refusal` through `log`): sets it and runs `work` on
     /// a new worker, which clears it through the UI queue when done. A worker that cannot
     /// start clears it again and logs "FATAL ERROR: {e}". UI thread only.

@@ -1,6 +1,6 @@
 #include "app/photo_image.hpp"
 
-#include "app/resample.hpp"
+#include "app/core/resample.hpp"
 #include "platform/fs_path.hpp"
 #include "tk/interp.hpp"
 

@@ -3,8 +3,8 @@
 // first log lines and footers. Field labels and button texts stand where their widgets are
 // built; log lines stand in the runs that write them.
 
-#include "build/build_request.hpp"
-#include "build/icon_types.hpp"
+#include "build/core/build_request.hpp"
+#include "build/core/icon_types.hpp"
 
 #include <string>
 
@@ -56,7 +56,7 @@ inline constexpr const char* PLACEHOLDER_SCRIPT_TEXT =
 /// Lists the icon types of every host.
 inline const std::string PLACEHOLDER_ICON_TEXT =
     "Optional: Select an icon file (" + build::icon_extensions_text() + ")";
-using build::PLACEHOLDER_DATA_TEXT;
+inline constexpr const char* PLACEHOLDER_DATA_TEXT = "No data files selected";
 inline constexpr const char* INITIAL_LOG_MESSAGE = "--- Ready to Compile ---";
 inline constexpr const char* PLACEHOLDER_EXE_TEXT = "Drag & drop a .exe here or click Browse";
 inline constexpr const char* PLACEHOLDER_CERT_TEXT = "Select a certificate file (.pfx)";

@@ -1,10 +1,11 @@
 // The build page: its form, the script input, progress and log.
 
 #include "app/compiler_app.hpp"
+#include "app/core/resource_dir.hpp"
 #include "app/photo_image.hpp"
-#include "app/resource_dir.hpp"
 #include "app/theme.hpp"
 #include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 #include "tk/text.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
@@ -44,9 +45,9 @@ void CompilerApp::build_compiler_tab() {
     // Rows 1 and 2: the icon and the data files.
     build_icon_and_data_rows(form);
 
-    const char* compile_text = host.system == "Windows"  ? "Compile"
-                               : host.system == "Darwin" ? "Generate .app"
-                                                         : "Generate Binary";
+    const char* compile_text = host.system == platform::WINDOWS  ? "Compile"
+                               : host.system == platform::DARWIN ? "Generate .app"
+                                                                 : "Generate Binary";
     compile_button = _make_primary_btn(tab, compile_text, [this] { compile_thread(); });
     tk("pack", compile_button, "-pady", 18);
 

@@ -2,8 +2,8 @@
 // build and posts what it reports to the window.
 
 #include "app/compiler_app.hpp"
-#include "build/build_run.hpp"
-#include "build/python_finder.hpp"
+#include "build/core/build_run.hpp"
+#include "build/core/python_finder.hpp"
 #include "tk/text.hpp"
 #include "widgets/placeholder_entry.hpp"
 
@@ -15,12 +15,8 @@ build::BuildRequest CompilerApp::build_request() {
     // The inputs hold names as shown; the request holds the bytes the system knows them by.
     if (icon_box)
         request.icon = tk::to_native(icon_box->get_real_value());
-    if (!data_listbox.empty()) {
-        tk::split_list(tk(data_listbox, "get", 0, "end").str(), request.data_entries);
-        if (request.data_entries != std::vector<std::string>{build::PLACEHOLDER_DATA_TEXT})
-            for (std::string& entry : request.data_entries)
-                entry = tk::to_native(entry);
-    }
+    for (const std::string& entry : listed_data_files())
+        request.data_entries.push_back(tk::to_native(entry));
     return request;
 }
 
@@ -34,9 +30,8 @@ void CompilerApp::compile_thread() {
 
 void CompilerApp::compile_script(const build::BuildRequest& request) {
     const build::BuildHost build_host{
-        host.system, host.text_encoding,
-        [this] { return build::find_python(build::python_search(host.python_patterns)); },
-        [](const std::string& path) { return tk::from_native(path); }};
+        run_host(),
+        [this] { return build::find_python(build::python_search(host.python_patterns)); }};
     build::run_build(
         request, build_host,
         {[this](const std::string& line) { update_log(line); },

@@ -2,7 +2,7 @@
 
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
-#include "build/icon_types.hpp"
+#include "build/core/icon_types.hpp"
 #include "tk/text.hpp"
 #include "widgets/drop_list.hpp"
 #include "widgets/form.hpp"
@@ -75,12 +75,10 @@ void CompilerApp::handle_data_drop(const std::string& data) {
 void CompilerApp::add_data_files(const std::vector<std::string>& native_paths) {
     if (native_paths.empty())
         return;
-    std::vector<std::string> listed;
-    tk::split_list(tk(data_listbox, "get", 0, "end").str(), listed);
-    if (listed.size() == 1 && listed.front() == PLACEHOLDER_DATA_TEXT) {
-        tk(data_listbox, "delete", 0);
+    std::vector<std::string> listed = listed_data_files();
+    if (listed.empty()) {
+        tk(data_listbox, "delete", 0, "end");
         tk(data_listbox, "configure", "-foreground", INPUT_TEXT_COLOR);
-        listed.clear();
     }
     // Exact text: the same file reached by two spellings is the person's choice to make.
     for (const std::string& path : native_paths) {
@@ -90,6 +88,17 @@ void CompilerApp::add_data_files(const std::vector<std::string>& native_paths) {
         tk(data_listbox, "insert", "end", name);
         listed.push_back(name);
     }
+}
+
+std::vector<std::string> CompilerApp::listed_data_files() {
+    std::vector<std::string> listed;
+    if (data_listbox.empty())
+        return listed;
+    tk::split_list(tk(data_listbox, "get", 0, "end").str(), listed);
+    // The list holds the placeholder alone while it holds no file.
+    if (listed.size() == 1 && listed.front() == PLACEHOLDER_DATA_TEXT)
+        listed.clear();
+    return listed;
 }
 
 void CompilerApp::clear_data_files() {

@@ -5,7 +5,12 @@
 
 namespace vantrel::platform {
 
-/// "Windows", "Darwin", "Linux" or the uname sysname of another system.
+/// The host systems the program tells apart, as host_system_name() names them.
+inline constexpr const char* WINDOWS = "Windows";
+inline constexpr const char* DARWIN = "Darwin"; ///< macOS
+inline constexpr const char* LINUX = "Linux";
+
+/// WINDOWS, DARWIN, LINUX or the uname sysname of another system.
 std::string host_system_name();
 /// True when pointers are 8 bytes wide.
 constexpr bool is_64bit_process() {

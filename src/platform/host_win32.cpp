@@ -25,7 +25,7 @@ template <class Function> Function system_function(HMODULE module, const char* n
 } // namespace
 
 std::string host_system_name() {
-    return "Windows";
+    return platform::WINDOWS;
 }
 
 std::string home_folder() {

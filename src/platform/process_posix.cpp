@@ -1,5 +1,6 @@
 #include "platform/process.hpp"
 
+#include "platform/child_process_impl.hpp"
 #include "platform/errno_error.hpp"
 #include "platform/unique_fd.hpp"
 
@@ -30,35 +31,26 @@ Pipe make_pipe() {
     return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-class SpawnActions {
+/// A posix_spawn object (file actions or attributes), made and destroyed by its pair of calls.
+template <typename T, int (*Init)(T*), int (*Destroy)(T*)> class SpawnObject {
   public:
-    SpawnActions() {
-        if (int error = posix_spawn_file_actions_init(&actions_))
-            throw_errno(error, "posix_spawn_file_actions_init");
+    explicit SpawnObject(const char* init_name) {
+        if (int error = Init(&value_))
+            throw_errno(error, init_name);
     }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
+    ~SpawnObject() { Destroy(&value_); }
+    SpawnObject(const SpawnObject&) = delete;
+    SpawnObject& operator=(const SpawnObject&) = delete;
+    T* get() { return &value_; }
 
   private:
-    posix_spawn_file_actions_t actions_;
+    T value_;
 };
 
-class SpawnAttributes {
-  public:
-    SpawnAttributes() {
-        if (int error = posix_spawnattr_init(&attributes_))
-            throw_errno(error, "posix_spawnattr_init");
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    posix_spawnattr_t* get() { return &attributes_; }
-
-  private:
-    posix_spawnattr_t attributes_;
-};
+using SpawnActions = SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                 posix_spawn_file_actions_destroy>;
+using SpawnAttributes =
+    SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 void check(int error, const char* what) {
     if (error != 0)
@@ -78,32 +70,28 @@ std::size_t read_retrying(int fd, char* buffer, std::size_t size) {
 
 } // namespace
 
-struct ChildProcess::Impl {
-    pid_t pid = -1;
-    bool reaped = false;
-    std::uint32_t exit_code = 0;
-    UniqueFd out; ///< stdout, or stdout and stderr in merged mode
-    UniqueFd err; ///< stderr in separate mode
-
-    ~Impl() { kill_and_reap(); }
-
-    void kill_and_reap() noexcept {
-        out.reset();
-        err.reset();
-        if (pid <= 0 || reaped)
-            return;
-        int status = 0;
-        pid_t done;
-        while ((done = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
-        }
-        if (done == 0) {
-            ::kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        reaped = true;
+std::uint32_t wait_for_exit(NativeChild& pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw_errno(errno, "waiting for a child process");
     }
-};
+    if (WIFSIGNALED(status))
+        return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+    return static_cast<std::uint32_t>(WEXITSTATUS(status));
+}
+
+void end_and_wait(NativeChild& pid) noexcept {
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
 
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std::string& cwd,
                                  OutputMode mode) {
@@ -115,7 +103,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     if (mode == OutputMode::separate)
         err = make_pipe();
 
-    SpawnActions actions;
+    SpawnActions actions("posix_spawn_file_actions_init");
     // dup2 clears CLOEXEC on the copies; the child's 0 stays ours (always open, see
     // ensure_standard_fds), everything from 3 up is closed.
     check(posix_spawn_file_actions_adddup2(actions.get(), out.write_end.get(), STDOUT_FILENO),
@@ -131,7 +119,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
 
     // A child starts with no blocked signals and default handlers, whatever Tcl or a test
     // runner did to ours (an ignored SIGPIPE would otherwise be inherited).
-    SpawnAttributes attributes;
+    SpawnAttributes attributes("posix_spawnattr_init");
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
@@ -155,18 +143,13 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
         throw_errno(error, argv[0]);
 
     auto impl = std::make_unique<Impl>();
-    impl->pid = pid;
+    impl->child = pid;
     impl->out = std::move(out.read_end);
     impl->err = std::move(err.read_end);
     // The write ends close here, when `out` and `err` go: the child holds the only copies, so
     // its end of output is our end of file.
     return ChildProcess(std::move(impl));
 }
-
-ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
-ChildProcess::~ChildProcess() = default;
 
 std::size_t ChildProcess::read(char* buffer, std::size_t size) {
     if (!impl_->out)
@@ -207,28 +190,6 @@ void ChildProcess::read_both(std::string& out, std::string& err) {
                 sinks[i]->append(buffer, n);
         }
     }
-}
-
-std::uint32_t ChildProcess::wait() {
-    Impl& child = *impl_;
-    if (child.reaped)
-        return child.exit_code;
-    int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            throw_errno(errno, "waiting for a child process");
-    }
-    child.reaped = true;
-    if (WIFEXITED(status))
-        child.exit_code = static_cast<std::uint32_t>(WEXITSTATUS(status));
-    else if (WIFSIGNALED(status))
-        child.exit_code = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
-    return child.exit_code;
-}
-
-void ChildProcess::kill_and_reap() noexcept {
-    if (impl_)
-        impl_->kill_and_reap();
 }
 
 void ensure_standard_fds() noexcept {

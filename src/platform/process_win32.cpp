@@ -1,5 +1,6 @@
 #include "platform/process.hpp"
 
+#include "platform/child_process_impl.hpp"
 #include "platform/win_handle.hpp"
 #include "platform/win_quote.hpp"
 
@@ -100,28 +101,21 @@ void read_to_end(HANDLE pipe, std::string& sink) {
 
 } // namespace
 
-struct ChildProcess::Impl {
-    UniqueWinHandle process;
-    bool reaped = false;
-    std::uint32_t exit_code = 0;
-    UniqueWinHandle out; ///< stdout, or stdout and stderr in merged mode
-    UniqueWinHandle err; ///< stderr in separate mode
+std::uint32_t wait_for_exit(NativeChild& process) {
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0)
+        throw_last_error("waiting for a child process");
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code))
+        throw_last_error("reading a child's exit code");
+    return static_cast<std::uint32_t>(code);
+}
 
-    ~Impl() { kill_and_reap(); }
-
-    void kill_and_reap() noexcept {
-        out.reset();
-        err.reset();
-        if (!process || reaped)
-            return;
-        if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process.get(), 1);
-            WaitForSingleObject(process.get(), INFINITE);
-        }
-        reaped = true;
-        process.reset();
+void end_and_wait(NativeChild& process) noexcept {
+    if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
     }
-};
+}
 
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std::string& cwd,
                                  OutputMode mode) {
@@ -167,18 +161,13 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     CloseHandle(info.hThread);
 
     auto impl = std::make_unique<Impl>();
-    impl->process.reset(info.hProcess);
+    impl->child.reset(info.hProcess);
     impl->out = std::move(out.read_end);
     impl->err = std::move(err.read_end);
     // Our copies of the child's ends close when `out`, `err` and `input` go: the child holds
     // the only write ends, so its end of output is our end of file.
     return ChildProcess(std::move(impl));
 }
-
-ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
-ChildProcess::~ChildProcess() = default;
 
 std::size_t ChildProcess::read(char* buffer, std::size_t size) {
     if (!impl_->out || size == 0)
@@ -205,7 +194,7 @@ void ChildProcess::read_both(std::string& out, std::string& err) {
     } catch (...) {
         // The reader thread returns when the child's stderr closes: end the child first. Its
         // pipe handle stays open until the thread is done with it.
-        TerminateProcess(impl_->process.get(), 1);
+        TerminateProcess(impl_->child.get(), 1);
         err_reader.join();
         throw;
     }
@@ -214,26 +203,6 @@ void ChildProcess::read_both(std::string& out, std::string& err) {
     impl_->err.reset();
     if (err_failure)
         std::rethrow_exception(err_failure);
-}
-
-std::uint32_t ChildProcess::wait() {
-    Impl& child = *impl_;
-    if (child.reaped)
-        return child.exit_code;
-    if (WaitForSingleObject(child.process.get(), INFINITE) != WAIT_OBJECT_0)
-        throw_last_error("waiting for a child process");
-    DWORD code = 0;
-    if (!GetExitCodeProcess(child.process.get(), &code))
-        throw_last_error("reading a child's exit code");
-    child.exit_code = static_cast<std::uint32_t>(code);
-    child.reaped = true;
-    child.process.reset();
-    return child.exit_code;
-}
-
-void ChildProcess::kill_and_reap() noexcept {
-    if (impl_)
-        impl_->kill_and_reap();
 }
 
 void ensure_standard_fds() noexcept {}

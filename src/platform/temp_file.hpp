@@ -15,12 +15,12 @@ namespace vantrel::platform {
 class TempFile {
   public:
     /// Creates "<temp folder>/vantrel-<random><suffix>". POSIX: mkostemps (O_EXCL, mode
-    /// 0600, CLOEXEC) in TMPDIR or /tmp. Windows: CreateFileW with CREATE_NEW in
-    /// GetTempPathW, not inheritable, with a protected DACL (nothing inherited from the folder)
-    /// that allows this process's user alone. Throws std::system_error.
+    /// 0600, CLOEXEC) in std::filesystem::temp_directory_path (TMPDIR, else /tmp). Windows:
+    /// CreateFileW with CREATE_NEW in GetTempPathW, not inheritable, with a protected DACL
+    /// (nothing inherited from the folder) that allows this process's user alone. Destruction
+    /// closes the file if still open, ignoring errors; it never deletes it. Throws
+    /// std::system_error.
     static TempFile create(std::string_view suffix);
-
-    /// Destruction closes the file if still open, ignoring errors; it never deletes it.
 
     /// The file's path (UTF-8).
     const std::string& path() const noexcept { return path_; }

@@ -43,6 +43,17 @@ int sequence_length(std::string_view b, std::size_t i) {
 
 } // namespace
 
+DecodeError DecodeError::invalid(std::string_view encoding, std::size_t offset) {
+    return DecodeError("invalid " + std::string(encoding) + " byte sequence at byte offset " +
+                       std::to_string(offset));
+}
+
+DecodeError DecodeError::incomplete(std::string_view encoding, std::size_t offset) {
+    return DecodeError("incomplete " + std::string(encoding) +
+                       " sequence at the end of the output (byte offset " + std::to_string(offset) +
+                       ")");
+}
+
 bool is_utf8_encoding(std::string_view encoding) {
     return equal_ignoring_case(encoding, "UTF-8") || equal_ignoring_case(encoding, "UTF8") ||
            equal_ignoring_case(encoding, "cp65001");
@@ -61,12 +72,9 @@ void check_utf8(std::string_view bytes, std::string_view encoding) {
             i += static_cast<std::size_t>(length);
             continue;
         }
-        std::string where = std::to_string(i);
         if (length < 0)
-            throw DecodeError("incomplete " + std::string(encoding) +
-                              " sequence at the end of the output (byte offset " + where + ")");
-        throw DecodeError("invalid " + std::string(encoding) + " byte sequence at byte offset " +
-                          where);
+            throw DecodeError::incomplete(encoding, i);
+        throw DecodeError::invalid(encoding, i);
     }
 }
 

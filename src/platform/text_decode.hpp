@@ -1,6 +1,7 @@
 #pragma once
 // Strict decoding of a child's output in the system's default text encoding.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace vantrel::platform {
 class DecodeError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    /// Bytes at `offset` that are no character of `encoding`.
+    static DecodeError invalid(std::string_view encoding, std::size_t offset);
+    /// A character of `encoding` begun at `offset` and cut off by the end of the output.
+    static DecodeError incomplete(std::string_view encoding, std::size_t offset);
 };
 
 /// The system's default text encoding: on Windows "cp<ANSI code page>", elsewhere the locale's

@@ -68,7 +68,7 @@ std::string decode_strict(std::string_view bytes, const std::string& encoding) {
     std::size_t in_left = bytes.size();
     std::size_t used = 0;
 
-    auto offset = [&] { return std::to_string(bytes.size() - in_left); };
+    auto offset = [&] { return bytes.size() - in_left; };
 
     // A null input pointer flushes the shift state of stateful encodings at the end.
     for (bool flushing = false;;) {
@@ -86,10 +86,9 @@ std::string decode_strict(std::string_view bytes, const std::string& encoding) {
         if (errno == E2BIG) {
             out.resize(out.size() * 2);
         } else if (errno == EILSEQ) {
-            throw DecodeError("invalid " + encoding + " byte sequence at byte offset " + offset());
+            throw DecodeError::invalid(encoding, offset());
         } else if (errno == EINVAL) {
-            throw DecodeError("incomplete " + encoding +
-                              " sequence at the end of the output (byte offset " + offset() + ")");
+            throw DecodeError::incomplete(encoding, offset());
         } else {
             throw std::runtime_error("decoding " + encoding + ": " + std::strerror(errno));
         }

@@ -31,15 +31,14 @@ UINT code_page_number(const std::string& encoding) {
     while (i < bytes.size()) {
         std::size_t length = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(bytes[i])) ? 2 : 1;
         if (i + length > bytes.size())
-            throw DecodeError("incomplete " + encoding +
-                              " sequence at the end of the output (byte offset " +
-                              std::to_string(i) + ")");
+            throw DecodeError::incomplete(encoding, i);
         if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data() + i,
                                 static_cast<int>(length), nullptr, 0) == 0)
-            throw DecodeError("invalid " + encoding + " byte sequence at byte offset " +
-                              std::to_string(i));
+            throw DecodeError::invalid(encoding, i);
         i += length;
     }
+    // Refused as a whole, accepted character by character: name no offset rather than a wrong
+    // one.
     throw DecodeError("invalid " + encoding + " byte sequence");
 }
 

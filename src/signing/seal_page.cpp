@@ -30,26 +30,10 @@ void set_password_masked(tk::Interp& tk, const std::string& entry, bool masked) 
     tk(entry, "configure", "-show", masked ? PASSWORD_MASK : "");
 }
 
-/// Every combobox of the program. clam's state maps win over these settings: a read-only field
-/// would take clam's light frame colour (hiding the white text) and a selection without the
-/// focus its grey, so those states are mapped to the same colours.
-void style_comboboxes(tk::Interp& tk) {
-    tk("ttk::style", "configure", "TCombobox", "-fieldbackground", INPUT_BG_COLOR, "-background",
-       INPUT_BG_COLOR, "-foreground", INPUT_TEXT_COLOR, "-selectbackground", INPUT_BG_COLOR,
-       "-selectforeground", INPUT_TEXT_COLOR, "-bordercolor", INPUT_BORDER_COLOR, "-arrowcolor",
-       LABEL_COLOR);
-    const auto in_state = [](const char* state, const char* colour) {
-        return tk::Obj::list(std::vector<tk::Obj>{state, colour});
-    };
-    tk("ttk::style", "map", "TCombobox", "-fieldbackground", in_state("readonly", INPUT_BG_COLOR),
-       "-selectbackground", in_state("!focus", INPUT_BG_COLOR), "-selectforeground",
-       in_state("!focus", INPUT_TEXT_COLOR));
-}
 } // namespace
 
 void CompilerApp::build_seal_tab() {
     const std::string& tab = tab_seal;
-    style_comboboxes(tk);
     build_seal_mode_row(tab);
     build_seal_exe_rows(tab);
     // The certificate and the publisher rows are packed by _seal_mode_changed.

@@ -2,9 +2,9 @@
 
 #include "app/compiler_app.hpp"
 #include "platform/run_failure.hpp"
-#include "signing/self_signed_run.hpp"
-#include "signing/signing_run.hpp"
-#include "signing/signtool_finder.hpp"
+#include "signing/core/self_signed_run.hpp"
+#include "signing/core/signing_run.hpp"
+#include "signing/core/signtool_finder.hpp"
 #include "tk/text.hpp"
 #include "widgets/placeholder_entry.hpp"
 
@@ -32,9 +32,7 @@ void CompilerApp::_seal_thread() {
 
 void CompilerApp::_seal_sign(const signing::SigningRequest& request) {
     try {
-        signing::SigningHost signing_host{
-            host.system, host.text_encoding, [this] { return _find_signtool(); },
-            [](const std::string& path) { return tk::from_native(path); }};
+        const signing::SigningHost signing_host{run_host(), [this] { return _find_signtool(); }};
         const auto signtool = signing::prepare_signing(
             request, signing_host, [this](const std::string& line) { _seal_log(line); });
         if (!signtool)
@@ -56,7 +54,7 @@ void CompilerApp::_seal_sign_cert(const std::string& exe, const std::string& sig
 
 void CompilerApp::_seal_sign_self(const std::string& exe, const std::string& signtool,
                                   const signing::SigningRequest& request) {
-    signing::sign_self_signed(exe, signtool, request, host.text_encoding,
+    signing::sign_self_signed(exe, signtool, request, run_host(),
                               [this](const std::string& line) { _seal_log(line); });
 }
 

@@ -40,15 +40,17 @@ struct DropHandlers {
     std::function<void(bool over)> hover;
 };
 
-/// Binds tkdnd's <<Drop>> (and, with a hover handler, <<DropEnter>> and <<DropLeave>>) on each
-/// of `targets` to `handlers`. The bindings carry no data in their script text. On X11, tkdnd
+/// Binds <<Drop>> (and, with a hover handler, <<DropEnter>> and <<DropLeave>>) on each of
+/// `targets` to `handlers`; tkdnd raises them on X11 and macOS, our OLE drop target on Windows
+/// (widgets/drop_target.hpp). The bindings carry no data in their script text. On X11, tkdnd
 /// 2.6 delivers drops only to direct children of the toplevel, so the targets must be children
 /// of "." (placed with -in where they are shown).
 void bind_drop_targets(tk::Interp& tk, const std::vector<std::string>& targets,
                        DropHandlers handlers);
 
-/// Registers `targets` as targets for dropped files (register_file_drop_target). Call after the
-/// whole window is built: tkdnd maps the toplevel at once. Fails silently.
+/// Registers `targets` as targets for dropped files (register_file_drop_target, tkdnd or OLE by
+/// system). Call after the whole window is built: tkdnd maps the toplevel at once. Fails
+/// silently.
 void register_drop_targets(tk::Interp& tk, const std::vector<std::string>& targets);
 
 /// Builds a zone named `name` (a child of "." such as ".script_zone"). tkdnd 2.6 on X11 delivers

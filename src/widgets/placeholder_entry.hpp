@@ -1,6 +1,7 @@
 #pragma once
-// A single-line entry that shows a grey hint while it holds no value.
+// A single-line entry that shows a hint in the placeholder colour while it holds no value.
 
+#include "app/theme.hpp"
 #include "tk/interp.hpp"
 
 #include <string>
@@ -20,7 +21,7 @@ class PlaceholderEntry {
     /// hint colour replaces it; that handling sits on a tag of its own, so a caller's bindings
     /// on the widget do not displace it.
     PlaceholderEntry(tk::Interp& tk, std::string path, std::string placeholder,
-                     std::string placeholder_color = "grey",
+                     std::string placeholder_color = app::PLACEHOLDER_COLOR,
                      const std::vector<tk::Obj>& options = {}, bool bind_focus = true);
     PlaceholderEntry(const PlaceholderEntry&) = delete;
     PlaceholderEntry& operator=(const PlaceholderEntry&) = delete;

@@ -105,15 +105,12 @@ TEST_F(BuildPage, CancellingBrowseKeepsTheScript) {
     EXPECT_EQ(log_lines_of(log_text(a.log)).size(), 2u);
 }
 
-TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
+// The run itself (every line, each stage, the command line) is tested without the window; here
+// its reports reach the page: lines into the log under the first banner, the bar, the hand-off.
+TEST_F(BuildPage, ABuildReportsIntoTheLogPaneAndTheBar) {
     FakePython fake;
     const fs::path script = make_script(fake.root() / "proj é", "hello.py");
-    fake.transcript("100 INFO: PyInstaller: 6.11.0\n"
-                    "406 INFO: Analyzing base_library.zip ...\r\n"
-                    "\n"
-                    "4733 INFO: Building PKG (CArchive) hello.pkg   \r"
-                    "7263 INFO: Building EXE from EXE-00.toc  caf\xC3\xA9\n"
-                    "7300 INFO: Build complete! no newline at end");
+    fake.transcript("7263 INFO: Building EXE from EXE-00.toc  caf\xC3\xA9\n");
     fake.dist_file("hello");
     CompilerApp& a = make_app("Linux");
     a._set_script_path(script.string());
@@ -124,12 +121,7 @@ TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
         "",
         "--- Starting Compilation ---",
         "Running PyInstaller...",
-        "100 INFO: PyInstaller: 6.11.0",
-        "406 INFO: Analyzing base_library.zip ...",
-        "",
-        "4733 INFO: Building PKG (CArchive) hello.pkg",
         "7263 INFO: Building EXE from EXE-00.toc  caf\xC3\xA9",
-        "7300 INFO: Build complete! no newline at end",
         "",
         "SUCCESS: Binary created!",
         "Check: " + (script.parent_path() / "dist").string(),
@@ -137,11 +129,6 @@ TEST_F(BuildPage, WholeBuildLogsEveryLineMovesTheBarAndEndsWithSuccess) {
     EXPECT_EQ(log_lines_of(log_text(a.log)), expected);
     EXPECT_EQ(progress(), 100.0);
     EXPECT_EQ(progress_text(), "Complete!");
-    EXPECT_EQ(fake.cwd(), script.parent_path().string());
-    const std::vector<std::string> argv = {fake.python_path(), "-m",           "PyInstaller",
-                                           "--onefile",        "--clean",      "--noconfirm",
-                                           "--windowed",       script.string()};
-    EXPECT_EQ(fake.argv(), argv);
     EXPECT_EQ(a._last_compiled_exe, "") << "only Windows hands the result on";
 }
 

@@ -5,7 +5,7 @@
 #include "../compiled_locale.hpp"
 #include "../fake_python.hpp"
 #include "../fake_signtool.hpp"
-#include "signing/signing_run.hpp"
+#include "signing/core/signing_run.hpp"
 #include "tk_fixture.hpp"
 #include "widgets/placeholder_entry.hpp"
 

@@ -6,7 +6,7 @@
 #include "../fake_signtool.hpp"
 #include "../log_lines.hpp"
 #include "app/theme.hpp"
-#include "signing/signing_run.hpp"
+#include "signing/core/signing_run.hpp"
 #include "widgets/placeholder_entry.hpp"
 
 #include <algorithm>
@@ -83,7 +83,9 @@ class SealRun : public TkTest {
     }
 };
 
-TEST_F(SealRun, RefusesInTheOrderOfItsChecksAndLeavesTheInputsAsTheyWere) {
+// The checks and their order are tested without the window; here the inputs are read from the
+// page (signtool looked up as the program does, a hint is no value) and left as they were.
+TEST_F(SealRun, RefusesWhatThePageHoldsAndLeavesTheInputsAsTheyWere) {
     FakeSigntool fake;
     const std::string exe = (fake.work() / "My App.exe").string();
     FakeSigntool::write(exe, "MZ");
@@ -96,21 +98,6 @@ TEST_F(SealRun, RefusesInTheOrderOfItsChecksAndLeavesTheInputsAsTheyWere) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"macOS without an executable",
-         "Darwin",
-         {},
-         true,
-         {"ERROR: No valid .exe file selected."}},
-        {"an executable that is gone",
-         "Windows",
-         {(fake.work() / "gone.exe").string()},
-         true,
-         {"ERROR: No valid .exe file selected."}},
-        {"Linux",
-         "Linux",
-         {exe},
-         true,
-         {"ERROR: Signing with signtool is only supported on Windows."}},
         {"no signtool anywhere",
          "Windows",
          {exe},
@@ -120,12 +107,6 @@ TEST_F(SealRun, RefusesInTheOrderOfItsChecksAndLeavesTheInputsAsTheyWere) {
         {"no certificate",
          "Windows",
          {exe, signing::MODE_CERTIFICATE, "", "pw", "Pub"},
-         true,
-         {"", banner + "Certificate] ---", "Target: " + exe,
-          "ERROR: No valid certificate file selected."}},
-        {"a certificate that is gone",
-         "Windows",
-         {exe, signing::MODE_CERTIFICATE, (fake.work() / "gone.pfx").string()},
          true,
          {"", banner + "Certificate] ---", "Target: " + exe,
           "ERROR: No valid certificate file selected."}},

@@ -3,7 +3,7 @@
 // what remains shows that nothing wine can make (files, folders, the reparse points it shows for
 // Unix links, bad names) reads as an alias.
 
-#include "build/python_finder.hpp"
+#include "build/core/python_finder.hpp"
 #include "platform/app_exec_link.hpp"
 
 #include "support.hpp"

@@ -1,6 +1,6 @@
 // Host facts, search-path lookup and wildcard paths on Windows.
 
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Python discovery against real Windows paths on drive C: of the wine prefix. The fixture
 // lays out the interpreters (and one impostor folder) and removes them afterwards.
 
-#include "app/host_config.hpp"
-#include "build/python_finder.hpp"
+#include "app/core/host_config.hpp"
+#include "build/core/python_finder.hpp"
 
 #include "support.hpp"
 

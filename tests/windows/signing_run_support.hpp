@@ -5,7 +5,7 @@
 #include "../log_lines.hpp"
 #include "../recorded_args.hpp"
 #include "platform/text_decode.hpp"
-#include "signing/signing_run.hpp"
+#include "signing/core/signing_run.hpp"
 #include "support.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // signtool discovery against the real SDK folders on drive C: of the wine prefix. The fixture
 // lays out the Windows Kits trees and removes them afterwards.
 
-#include "signing/signtool_finder.hpp"
+#include "signing/core/signtool_finder.hpp"
 
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 
 #include "platform/file_link.hpp"
 #include "support.hpp"

@@ -16,10 +16,14 @@ class CertificateError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The length of the password a self-signed run protects its temporary PKCS#12 with: 24 of 62
+/// symbols, about 143 bits.
+inline constexpr std::size_t ONE_TIME_PASSWORD_LENGTH = 24;
+
 /// A password of `length` ASCII letters and digits from OpenSSL's secure random source, drawn
 /// without modulo bias. Throws CertificateError when the source fails, std::invalid_argument
 /// for a `length` below 15 (a caller's bug).
-std::string make_one_time_password(std::size_t length = 24);
+std::string make_one_time_password(std::size_t length = ONE_TIME_PASSWORD_LENGTH);
 
 /// A new RSA-2048 key (e = 65537) and an X.509 v3 certificate: subject = issuer = CN, then O,
 /// both `publisher` as UTF8String; a random positive serial of at most 20 octets; notBefore =

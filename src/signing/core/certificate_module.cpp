@@ -1,8 +1,8 @@
 // The certificate module's exports: the certificate functions behind a C table. Built into the
 // vantrel-certificate shared module only.
 
-#include "signing/certificate_module_api.hpp"
-#include "signing/self_signed_certificate.hpp"
+#include "signing/core/certificate_module_api.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 
 #include <cstdlib>
 #include <cstring>

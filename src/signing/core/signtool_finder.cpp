@@ -1,4 +1,4 @@
-#include "signing/signtool_finder.hpp"
+#include "signing/core/signtool_finder.hpp"
 
 #include "platform/ascii.hpp"
 #include "platform/file_link.hpp"

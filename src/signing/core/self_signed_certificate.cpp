@@ -1,5 +1,6 @@
-#include "signing/self_signed_certificate.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 
+#include "platform/owned.hpp"
 #include "platform/text_decode.hpp"
 
 #include <openssl/asn1.h>
@@ -24,10 +25,7 @@ namespace vantrel::signing {
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* p) const noexcept { Free(p); }
-};
-template <typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+using platform::Owned;
 
 using OwnedBignum = Owned<BIGNUM, BN_free>;
 using OwnedKey = Owned<EVP_PKEY, EVP_PKEY_free>;

@@ -1,4 +1,4 @@
-#include "build/milestones.hpp"
+#include "build/core/milestones.hpp"
 
 #include "platform/ascii.hpp"
 

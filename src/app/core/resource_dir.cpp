@@ -1,4 +1,4 @@
-#include "app/resource_dir.hpp"
+#include "app/core/resource_dir.hpp"
 
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"

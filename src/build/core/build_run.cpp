@@ -1,8 +1,9 @@
-#include "build/build_run.hpp"
+#include "build/core/build_run.hpp"
 
-#include "build/build_command.hpp"
-#include "build/milestones.hpp"
+#include "build/core/build_command.hpp"
+#include "build/core/milestones.hpp"
 #include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
 #include "platform/run_failure.hpp"
@@ -49,9 +50,9 @@ void report_outcome(std::uint32_t code, const BuildRequest& request, const Build
         return;
     }
     report.set_progress(100, "Complete!");
-    if (host.system == "Darwin") {
+    if (host.system == platform::DARWIN) {
         report.log("\nSUCCESS: .app bundle created!");
-    } else if (host.system == "Linux") {
+    } else if (host.system == platform::LINUX) {
         report.log("\nSUCCESS: Binary created!");
     } else {
         report.produced_exe(produced_windows_executable(request.script));

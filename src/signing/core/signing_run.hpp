@@ -3,7 +3,8 @@
 // two streams captured apart, and the run with the user's certificate file. Everything reports
 // through a log callback, so the same code runs in the program and under wine.
 
-#include "signing/signing_request.hpp"
+#include "platform/run_host.hpp"
+#include "signing/core/signing_request.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,8 @@ inline constexpr const char* SDK_DOWNLOAD_URL =
 using Log = std::function<void(const std::string&)>;
 
 /// What a run needs to know of the machine.
-struct SigningHost {
-    std::string system;                         ///< "Windows", "Darwin", "Linux" or another
-    std::string text_encoding;                  ///< signtool's output is decoded from this
+struct SigningHost : platform::RunHost {
     std::function<std::string()> find_signtool; ///< full path of signtool, "" when none
-    /// A file name's bytes as text for the log (the window's file names may be in the locale's
-    /// charset); unchanged when empty.
-    std::function<std::string(const std::string&)> display_path = {};
 };
 
 /// The checks of both modes, in order: an existing executable, a Windows host, signtool found;

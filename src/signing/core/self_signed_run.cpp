@@ -1,8 +1,8 @@
-#include "signing/self_signed_run.hpp"
+#include "signing/core/self_signed_run.hpp"
 
 #include "platform/exit_removal.hpp"
-#include "platform/host.hpp"
 #include "platform/run_failure.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 
 #include <exception>
 #include <optional>
@@ -13,8 +13,8 @@ namespace {
 
 /// The certificate functions, or nothing once the reason and the way to get libcrypto are
 /// logged.
-std::optional<CertificateFunctions> load_certificates(const CertificateLoader& load,
-                                                      const Log& log) {
+std::optional<CertificateFunctions>
+load_certificates(const CertificateLoader& load, const std::string& host_system, const Log& log) {
     std::string reason;
     try {
         if (std::optional<CertificateFunctions> functions = load(reason))
@@ -23,7 +23,7 @@ std::optional<CertificateFunctions> load_certificates(const CertificateLoader& l
         log(platform::run_failure_line(std::current_exception()));
         return std::nullopt;
     }
-    for (const std::string& line : missing_crypto_lines(platform::host_system_name(), reason))
+    for (const std::string& line : missing_crypto_lines(host_system, reason))
         log(line);
     return std::nullopt;
 }
@@ -37,7 +37,7 @@ CertificateLoader program_certificate_loader() {
 }
 
 void sign_self_signed(const std::string& exe, const std::string& signtool,
-                      const SigningRequest& request, const std::string& encoding, const Log& log,
+                      const SigningRequest& request, const platform::RunHost& host, const Log& log,
                       const Clock& clock, const CertificateLoader& load) {
     const std::string& publisher = request.publisher;
     if (publisher.empty()) {
@@ -46,7 +46,8 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
     }
     log("Generating self-signed certificate for: " + publisher);
     // libcrypto is loaded only now: a program that never self-signs never maps it.
-    const std::optional<CertificateFunctions> certificates = load_certificates(load, log);
+    const std::optional<CertificateFunctions> certificates =
+        load_certificates(load, host.system, log);
     if (!certificates)
         return;
 
@@ -55,7 +56,7 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
     std::exception_ptr failure;
     std::optional<std::uint32_t> code;
     try {
-        const std::string password = certificates->make_password(24);
+        const std::string password = certificates->make_password(ONE_TIME_PASSWORD_LENGTH);
         const std::string container = certificates->make_pkcs12(publisher, password, clock());
         {
             platform::TempFile file = platform::create_temp_file_removed_at_exit(".pfx");
@@ -64,7 +65,8 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
             file.close();
         }
         log("Certificate generated. Signing...");
-        code = run_signtool(signtool_command(signtool, *pfx, password, exe), encoding, log);
+        code =
+            run_signtool(signtool_command(signtool, *pfx, password, exe), host.text_encoding, log);
     } catch (...) {
         failure = std::current_exception();
     }

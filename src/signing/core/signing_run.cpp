@@ -1,6 +1,7 @@
-#include "signing/signing_run.hpp"
+#include "signing/core/signing_run.hpp"
 
 #include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 #include "platform/lines.hpp"
 #include "platform/process.hpp"
 #include "platform/run_failure.hpp"
@@ -17,7 +18,7 @@ std::optional<std::string> prepare_signing(const SigningRequest& request, const 
         log("ERROR: No valid .exe file selected.");
         return std::nullopt;
     }
-    if (host.system != "Windows") {
+    if (host.system != platform::WINDOWS) {
         log("ERROR: Signing with signtool is only supported on Windows.");
         return std::nullopt;
     }

@@ -1,4 +1,6 @@
-#include "build/icon_types.hpp"
+#include "build/core/icon_types.hpp"
+
+#include "platform/host.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -17,9 +19,9 @@ constexpr IconType LINUX_TYPES[] = {PNG, ICO};
 } // namespace
 
 std::span<const IconType> icon_types(const std::string& host_system) {
-    if (host_system == "Darwin")
+    if (host_system == platform::DARWIN)
         return DARWIN_TYPES;
-    if (host_system == "Linux")
+    if (host_system == platform::LINUX)
         return LINUX_TYPES;
     return WINDOWS_TYPES;
 }
@@ -36,7 +38,7 @@ icon_dialog_filters(const std::string& host_system) {
 std::string icon_extensions_text() {
     std::vector<std::string> seen;
     std::string text;
-    for (const char* host : {"Windows", "Darwin", "Linux"}) {
+    for (const char* host : {platform::WINDOWS, platform::DARWIN, platform::LINUX}) {
         for (const IconType& type : icon_types(host)) {
             if (std::find(seen.begin(), seen.end(), type.extension) != seen.end())
                 continue;

@@ -1,6 +1,6 @@
 // pixman through dlopen: its library is mapped only once an image needs resampling.
 
-#include "app/pixman_library.hpp"
+#include "app/core/pixman_library.hpp"
 
 #include "platform/shared_library.hpp"
 

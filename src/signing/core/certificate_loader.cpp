@@ -1,10 +1,10 @@
-#include "signing/certificate_loader.hpp"
+#include "signing/core/certificate_loader.hpp"
 
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "platform/shared_library.hpp"
-#include "signing/certificate_module_api.hpp"
-#include "signing/self_signed_certificate.hpp"
+#include "signing/core/certificate_module_api.hpp"
+#include "signing/core/self_signed_certificate.hpp"
 
 #include <memory>
 
@@ -82,10 +82,10 @@ std::vector<std::string> program_certificate_folders() {
 std::vector<std::string> missing_crypto_lines(const std::string& host_system,
                                               const std::string& reason) {
     std::string how;
-    if (host_system == "Windows")
+    if (host_system == platform::WINDOWS)
         how = "Reinstall Vantrel: libcrypto-3-x64.dll and " + std::string(CERTIFICATE_MODULE_NAME) +
               " belong beside vantrel.exe.";
-    else if (host_system == "Darwin")
+    else if (host_system == platform::DARWIN)
         how = "Install it with Homebrew: brew install openssl@3";
     else
         how = "Install it with your package manager (Debian, Ubuntu: sudo apt install libssl3).";

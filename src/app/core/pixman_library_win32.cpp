@@ -1,6 +1,6 @@
 // pixman linked into the Windows program (scripts/windows-deps builds it as a static library).
 
-#include "app/pixman_library.hpp"
+#include "app/core/pixman_library.hpp"
 
 namespace vantrel::app {
 

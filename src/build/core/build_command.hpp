@@ -1,7 +1,7 @@
 #pragma once
 // The PyInstaller command line of a build, and where its result lands.
 
-#include "build/build_request.hpp"
+#include "build/core/build_request.hpp"
 
 #include <string>
 #include <vector>

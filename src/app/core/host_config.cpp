@@ -1,6 +1,6 @@
-#include "app/host_config.hpp"
+#include "app/core/host_config.hpp"
 
-#include "app/resource_dir.hpp"
+#include "app/core/resource_dir.hpp"
 #include "platform/host.hpp"
 #include "platform/text_decode.hpp"
 
@@ -31,7 +31,7 @@ HostConfig HostConfig::current() {
     HostConfig host;
     host.system = platform::host_system_name();
     host.is_64bit = platform::is_64bit_process();
-    if (host.system == "Windows") {
+    if (host.system == platform::WINDOWS) {
         host.python_patterns.assign(std::begin(WINDOWS_PYTHON_PATTERNS),
                                     std::end(WINDOWS_PYTHON_PATTERNS));
         host.sdk_roots.assign(std::begin(WINDOWS_SDK_ROOTS), std::end(WINDOWS_SDK_ROOTS));

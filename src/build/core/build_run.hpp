@@ -4,7 +4,8 @@
 // reports through callbacks, so the same code runs in the program, in the unit tests and on
 // Windows.
 
-#include "build/build_request.hpp"
+#include "build/core/build_request.hpp"
+#include "platform/run_host.hpp"
 
 #include <functional>
 #include <string>
@@ -12,13 +13,8 @@
 namespace vantrel::build {
 
 /// What a build needs to know of the machine.
-struct BuildHost {
-    std::string system;                       ///< "Windows", "Darwin", "Linux" or another
-    std::string text_encoding;                ///< the child's output is decoded from this
+struct BuildHost : platform::RunHost {
     std::function<std::string()> find_python; ///< the interpreter, "" when none; asked per build
-    /// A file name's bytes as text for the log (the window's file names may be in the locale's
-    /// charset); the bytes unchanged when empty.
-    std::function<std::string(const std::string&)> display_path = {};
 };
 
 /// Where a build reports. Each callback is called on the build worker, in the order the run

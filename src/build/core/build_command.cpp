@@ -1,8 +1,9 @@
-#include "build/build_command.hpp"
+#include "build/core/build_command.hpp"
 
-#include "build/icon_types.hpp"
+#include "build/core/icon_types.hpp"
 #include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
+#include "platform/host.hpp"
 
 namespace vantrel::build {
 
@@ -16,7 +17,7 @@ std::vector<std::string> icon_options(const std::string& icon, const std::string
 }
 
 std::string last_path_component(const std::string& path, const std::string& host_system) {
-    const std::string separators = host_system == "Windows" ? "\\/" : "/";
+    const std::string separators = host_system == platform::WINDOWS ? "\\/" : "/";
     const std::size_t end = path.find_last_not_of(separators);
     if (end == std::string::npos)
         return {};
@@ -28,9 +29,7 @@ std::string last_path_component(const std::string& path, const std::string& host
 std::vector<std::string> data_options(const std::vector<std::string>& entries,
                                       const std::string& host_system) {
     std::vector<std::string> options;
-    if (entries.empty() || entries.front() == PLACEHOLDER_DATA_TEXT)
-        return options;
-    const std::string separator = host_system == "Windows" ? ";" : ":";
+    const std::string separator = host_system == platform::WINDOWS ? ";" : ":";
     for (const std::string& entry : entries) {
         if (!platform::path_exists(entry))
             continue;

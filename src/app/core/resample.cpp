@@ -1,6 +1,6 @@
-#include "app/resample.hpp"
+#include "app/core/resample.hpp"
 
-#include "app/pixman_library.hpp"
+#include "app/core/pixman_library.hpp"
 
 #include <algorithm>
 #include <climits>

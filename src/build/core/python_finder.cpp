@@ -1,4 +1,4 @@
-#include "build/python_finder.hpp"
+#include "build/core/python_finder.hpp"
 
 #include "platform/app_exec_link.hpp"
 #include "platform/fs_path.hpp"
