@@ -9,20 +9,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include "print_field.hpp"
+
 #include <objbase.h>
 #include <shlobj.h>
-
-namespace {
-
-void print(const char* field, const wchar_t* value) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8.data(), size, nullptr, nullptr);
-    std::printf("%s=%s\n", field, utf8.c_str());
-}
-
-} // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
@@ -44,21 +34,21 @@ int wmain(int argc, wchar_t** argv) {
         int index = 0;
         // The raw path, without resolving: the test asks what was written.
         if (SUCCEEDED(link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH)))
-            print("target", text);
+            print_field("target", text);
         text[0] = L'\0';
         if (SUCCEEDED(link->GetArguments(text, MAX_PATH * 2)))
-            print("arguments", text);
+            print_field("arguments", text);
         text[0] = L'\0';
         if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH * 2)))
-            print("working_dir", text);
+            print_field("working_dir", text);
         text[0] = L'\0';
         if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH * 2, &index))) {
             std::wstring icon = std::wstring(text) + L"," + std::to_wstring(index);
-            print("icon", icon.c_str());
+            print_field("icon", icon.c_str());
         }
         text[0] = L'\0';
         if (SUCCEEDED(link->GetDescription(text, MAX_PATH * 2)))
-            print("description", text);
+            print_field("description", text);
         result = 0;
     }
     if (file != nullptr)

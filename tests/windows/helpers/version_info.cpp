@@ -12,17 +12,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace {
-
-void print(const char* field, const wchar_t* value) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8.data(), size, nullptr, nullptr);
-    std::printf("%s=%s\n", field, utf8.c_str());
-}
-
-} // namespace
+#include "print_field.hpp"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
@@ -65,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
         std::wstring query = std::wstring(table) + name;
         if (VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) {
             std::string field(name, name + std::wcslen(name));
-            print(field.c_str(), value);
+            print_field(field.c_str(), value);
         }
     }
     return 0;
