@@ -100,6 +100,15 @@ void read_to_end(HANDLE pipe, std::string& sink) {
 
 } // namespace
 
+void end_process(HANDLE process) noexcept {
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process, 1);
+        // TerminateProcess only starts the end: until it is over, the process may still hold
+        // its files and its window.
+        WaitForSingleObject(process, INFINITE);
+    }
+}
+
 struct ChildProcess::Impl {
     UniqueWinHandle process;
     bool reaped = false;
@@ -114,10 +123,7 @@ struct ChildProcess::Impl {
         err.reset();
         if (!process || reaped)
             return;
-        if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process.get(), 1);
-            WaitForSingleObject(process.get(), INFINITE);
-        }
+        end_process(process.get());
         reaped = true;
         process.reset();
     }
