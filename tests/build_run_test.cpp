@@ -173,16 +173,31 @@ TEST(BuildRun, EachHostEndsWithItsOwnSuccessLineAndOnlyWindowsHandsOverTheExecut
     }
 }
 
-TEST(BuildRun, AFailedBuildSetsTheBarToZeroAndSaysSo) {
-    FakePython fake;
-    fake.transcript_file(fixture("pyinstaller-6.11-onefile-linux-syntax-error.log"));
-    fake.exit_code(1);
-    const fs::path script = make_script(fake.root(), "broken.py");
-    Recorder r;
-    run_build({script.string(), "", {}}, host(), r.report());
-    ASSERT_GE(r.events.size(), 2u);
-    EXPECT_EQ(r.events[r.events.size() - 2], "progress:0:Compilation failed.");
-    EXPECT_EQ(r.events.back(), "log:\nCompilation failed.");
+// Any end but exit code 0 is a failed build, as any but 0 is a failed signing: no success line,
+// and no executable handed to the signing page.
+TEST(BuildRun, AnyEndButExitCodeZeroSetsTheBarToZeroAndSaysSo) {
+    struct Case {
+        const char* name;
+        int code;           ///< the stand-in's exit code
+        const char* signal; ///< or the signal it dies of
+    };
+    for (const Case& c : {Case{"PyInstaller's own error (a syntax error)", 1, nullptr},
+                          Case{"a usage error", 2, nullptr}, Case{"a crash", 0, "SEGV"}}) {
+        SCOPED_TRACE(c.name);
+        FakePython fake;
+        fake.transcript_file(fixture("pyinstaller-6.11-onefile-linux-syntax-error.log"));
+        fake.exit_code(c.code);
+        if (c.signal)
+            fake.die_of(c.signal);
+        const fs::path script = make_script(fake.root(), "broken.py");
+        Recorder r;
+        run_build({script.string(), "", {}}, host("Windows"), r.report());
+        ASSERT_GE(r.events.size(), 2u);
+        EXPECT_EQ(r.events[r.events.size() - 2], "progress:0:Compilation failed.");
+        EXPECT_EQ(r.events.back(), "log:\nCompilation failed.");
+        for (const std::string& e : r.events)
+            EXPECT_NE(e.rfind("exe:", 0), 0u) << "handed to the signing page: " << e;
+    }
 }
 
 TEST(BuildRun, InvalidBytesEndTheRunAsFatalAndLeaveNoChildBehind) {

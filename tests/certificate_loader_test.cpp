@@ -69,6 +69,31 @@ TEST(CertificateModule, NothingToLoadGivesTheReason) {
     EXPECT_FALSE(error.empty());
 }
 
+// A module that is there but cannot serve is refused with the reason, and the search stops at
+// it: the person has a broken installation to repair, not a module to look for elsewhere.
+TEST(CertificateModule, AModuleThatCannotServeIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        const char* folder; ///< under the test modules (tests/fixtures/certificate_module_stand_in)
+        std::string reason; ///< a part of the message
+    };
+    const std::string modules = VANTREL_TEST_MODULES;
+    const std::string module = modules + "/other-version/" + CERTIFICATE_MODULE_NAME;
+    for (const Case& c : {
+             // The loader's own words name the library that is missing, as for libcrypto.
+             Case{"a library it needs is missing", "missing-library",
+                  "libgone-library.so: cannot open shared object file"},
+             // Its table has another layout: calling through it would crash.
+             Case{"another version", "other-version",
+                  module + " is not a certificate module of this version of the program"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(load_certificate_module({modules + "/" + c.folder, module_folder()}, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 TEST(CertificateModule, TheProgramLooksBesideItselfThenInItsInstalledLibraryFolder) {
     const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(

@@ -41,7 +41,7 @@ class FakePython : public StandInFiles {
         ::setenv("PATH", ((root_ / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
         ::setenv("FAKE_PYI_RECORD", (root_ / "record").c_str(), 1);
         for (const char* name : {"FAKE_PYI_TRANSCRIPT", "FAKE_PYI_TRANSCRIPT2", "FAKE_PYI_HOLD",
-                                 "FAKE_PYI_DIST", "FAKE_PYI_EXIT"})
+                                 "FAKE_PYI_DIST", "FAKE_PYI_EXIT", "FAKE_PYI_SIGNAL"})
             ::unsetenv(name);
     }
     ~FakePython() { ::setenv("PATH", old_path_.c_str(), 1); }
@@ -67,6 +67,8 @@ class FakePython : public StandInFiles {
     void hold() { ::setenv("FAKE_PYI_HOLD", (root_ / "go").c_str(), 1); }
     void release() { write(root_ / "go", ""); }
     void exit_code(int code) { ::setenv("FAKE_PYI_EXIT", std::to_string(code).c_str(), 1); }
+    /// The child ends killed by the signal `name` ("SEGV"), as a crash ends it.
+    void die_of(const std::string& name) { ::setenv("FAKE_PYI_SIGNAL", name.c_str(), 1); }
     void dist_file(const std::string& name) { ::setenv("FAKE_PYI_DIST", name.c_str(), 1); }
 
     std::vector<std::string> argv() const {

@@ -110,11 +110,17 @@ std::uint32_t wait_for_exit(NativeChild& process) {
     return static_cast<std::uint32_t>(code);
 }
 
-void end_and_wait(NativeChild& process) noexcept {
-    if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), INFINITE);
+void end_process(HANDLE process) noexcept {
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process, 1);
+        // TerminateProcess only starts the end: until it is over, the process may still hold
+        // its files and its window.
+        WaitForSingleObject(process, INFINITE);
     }
+}
+
+void end_and_wait(NativeChild& process) noexcept {
+    end_process(process.get());
 }
 
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std::string& cwd,

@@ -1,6 +1,6 @@
 #pragma once
-// Win32 HANDLEs with one owner, UTF-8 <-> UTF-16 for calling the wide API, and the environment
-// read through it.
+// Win32 HANDLEs with one owner, UTF-8 <-> UTF-16 for calling the wide API, the environment
+// read through it, and a process ended through its handle.
 
 #include "platform/unique_handle.hpp"
 
@@ -34,6 +34,11 @@ std::string narrow(std::wstring_view utf16);
 
 /// An environment variable's value (UTF-8); "" when unset or empty.
 std::string environment_value(const wchar_t* name);
+
+/// Ends the process behind `process` if it still runs (exit code 1) and returns once it has
+/// ended, whatever ends it: a handle without PROCESS_TERMINATE waits for the process to end by
+/// itself. `process` needs SYNCHRONIZE. Defined with the child processes (process_win32.cpp).
+void end_process(HANDLE process) noexcept;
 
 /// std::system_error for GetLastError(), with `what` before the system's message.
 [[noreturn]] void throw_last_error(const std::string& what);

@@ -4,47 +4,18 @@
 
 #include "widgets/drop_target.hpp"
 
-#include "platform/win_handle.hpp"
 #include "tk/text.hpp"
+#include "widgets/ole_drop_target.hpp"
 
 #include <ole2.h>
-#include <shellapi.h>
 #include <tk.h>
 
-#include <atomic>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vantrel::widgets {
 namespace {
-
-/// The file names of a CF_HDROP data object, UTF-8, in the order offered; empty when it holds
-/// none.
-std::vector<std::string> dropped_names(IDataObject* data) {
-    std::vector<std::string> names;
-    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    STGMEDIUM medium = {};
-    if (!data || data->GetData(&format, &medium) != S_OK)
-        return names;
-    if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring name(length + 1, L'\0');
-            DragQueryFileW(drop, i, name.data(), length + 1);
-            name.resize(length);
-            names.push_back(platform::narrow(name));
-        }
-        GlobalUnlock(medium.hGlobal);
-    }
-    ReleaseStgMedium(&medium);
-    return names;
-}
-
-bool offers_files(IDataObject* data) {
-    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    return data && data->QueryGetData(&format) == S_OK;
-}
 
 /// Runs `widget`'s binding for `event` as tkdnd does, with %D the names as one list, at global
 /// level. Our bindings are a command's name and %-codes (tk::Interp::bind), so the binding is
@@ -64,75 +35,6 @@ std::string run_binding(tk::Interp& tk, const std::string& widget, const char* e
     return tk.call(words).str();
 }
 
-/// One widget's drop target. OLE calls it on the thread that registered it (the UI thread),
-/// from the message loop Tk runs.
-class FileDropTarget final : public IDropTarget {
-  public:
-    FileDropTarget(tk::Interp& tk, std::string widget) : tk_(tk), widget_(std::move(widget)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDropTarget) {
-            *object = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-        accepting_ = offers_files(data);
-        *effect = accepting_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-        if (accepting_)
-            run_quietly("<<DropEnter>>");
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
-        *effect = accepting_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DragLeave() override {
-        if (accepting_)
-            run_quietly("<<DropLeave>>");
-        accepting_ = false;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-        *effect = DROPEFFECT_NONE;
-        accepting_ = false;
-        const std::vector<std::string> names = dropped_names(data);
-        if (names.empty())
-            return S_OK;
-        try {
-            if (run_binding(tk_, widget_, "<<Drop>>", names) == "copy")
-                *effect = DROPEFFECT_COPY;
-        } catch (...) {
-            // A drop the binding refused changes nothing; no exception may reach OLE.
-        }
-        return S_OK;
-    }
-
-  private:
-    void run_quietly(const char* event) {
-        try {
-            run_binding(tk_, widget_, event);
-        } catch (...) {
-        }
-    }
-
-    tk::Interp& tk_;
-    const std::string widget_;
-    std::atomic<ULONG> references_{1};
-    bool accepting_ = false;
-};
-
 } // namespace
 
 bool setup_file_drops(Tcl_Interp* /*interp*/, std::string& error) {
@@ -151,7 +53,10 @@ void register_file_drop_target(tk::Interp& tk, const std::string& widget) {
         // `winfo id` makes the widget's window exist and gives its HWND.
         const std::string id = tk("winfo", "id", widget).str();
         const auto hwnd = reinterpret_cast<HWND>(std::stoull(id, nullptr, 16));
-        auto* target = new FileDropTarget(tk, widget);
+        IDropTarget* target = make_file_drop_target(
+            [&tk, widget](const char* event, const std::vector<std::string>& names) {
+                return run_binding(tk, widget, event, names);
+            });
         // OLE holds its own reference for as long as the window lives.
         RegisterDragDrop(hwnd, target);
         target->Release();

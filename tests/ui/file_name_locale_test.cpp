@@ -1,6 +1,6 @@
-// File names picked in Tk's own file dialog reach PyInstaller as the bytes on disk, whatever
-// the locale's charset. Tcl reads the locale once, at start-up, so each case runs in a child
-// process started in that locale; the dialog is answered by choosing the name as it lists it.
+// File names picked in Tk's own file dialog or dropped reach PyInstaller as the bytes on disk,
+// whatever the locale's charset. Tcl reads the locale once, at start-up, so each case runs in a
+// child process started in that locale; the dialog is answered by choosing the name as it lists it.
 
 #include "../compiled_locale.hpp"
 #include "../fake_python.hpp"
@@ -45,6 +45,7 @@ const std::string SCRIPT = "caf\xC3\xA9.py";
 const std::string ICON = "\xC3\xAD"
                          "con.png";
 const std::string DATA = "d\xC3\xA4ta.json";
+const std::string DROPPED = "dr\xC3\xB6pped.csv";
 
 std::string latin1(const std::string& utf8) {
     std::string out;
@@ -159,7 +160,8 @@ TEST_P(FileNamesInLocale, ChosenNamesReachPyInstallerAsTheBytesOnDisk) {
         std::ofstream(bytes) << "print('x')\n";
         return bytes;
     };
-    const std::string script = on_disk(SCRIPT), icon = on_disk(ICON), data = on_disk(DATA);
+    const std::string script = on_disk(SCRIPT), icon = on_disk(ICON), data = on_disk(DATA),
+                      dropped = on_disk(DROPPED);
     fs::current_path(root); // where the dialog opens
 
     app::CompilerApp& a = make_app("Linux");
@@ -169,9 +171,13 @@ TEST_P(FileNamesInLocale, ChosenNamesReachPyInstallerAsTheBytesOnDisk) {
     press("icon_buttons", "Browse");
     choose_listed_in_next_dialog(DATA);
     press("data_buttons", "Add");
+    // A drop delivers the name as read (tkdnd's URI escapes decoded in the system encoding).
+    const std::string shown_root = root.string() + "/";
+    drop(a.data_listbox, {shown_root + DROPPED});
 
     // Shown as read, kept as stored.
-    const std::string shown_root = root.string() + "/";
+    EXPECT_EQ((*tk)(a.data_listbox, "get", 0, "end").str(),
+              tk::Obj::list(Strings{shown_root + DATA, shown_root + DROPPED}).str());
     EXPECT_EQ(cget(a.script_path_label, "-text"), shown_root + SCRIPT);
     EXPECT_EQ(a.icon_box->text(), shown_root + ICON);
     EXPECT_EQ(a._current_script_path, script);
@@ -180,7 +186,7 @@ TEST_P(FileNamesInLocale, ChosenNamesReachPyInstallerAsTheBytesOnDisk) {
     ASSERT_TRUE(wait_for_build());
     EXPECT_EQ(fake.argv(), (Strings{fake.python_path(), "-m", "PyInstaller", "--onefile", "--clean",
                                     "--noconfirm", "--windowed", "--icon", icon, "--add-data",
-                                    data + ":.", script}))
+                                    data + ":.", "--add-data", dropped + ":.", script}))
         << log_text(a.log);
 }
 

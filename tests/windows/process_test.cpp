@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <system_error>
+#include <thread>
 
 using namespace vantrel::platform;
 using vantrel::testing_windows::helper;
@@ -195,4 +197,26 @@ TEST(ChildProcess, KillAndReapReturnsOnceTheChildAndItsOpenFilesAreGone) {
     UniqueWinHandle reopened(CreateFileW(widen(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_TRUE(reopened) << GetLastError();
+}
+
+// TerminateProcess only starts a process's end; Windows may take a while to finish it, wine
+// finishes it on the spot. A handle that may not terminate stands in for a process slow to die:
+// ending it must still return only once it has ended.
+TEST(ChildProcess, EndingAProcessReturnsOnlyOnceItHasEnded) {
+    ScratchFolder folder;
+    const std::string flag = folder.at("go");
+    ChildProcess child = ChildProcess::start({helper("writer"), "pid", "wait=" + flag}, {});
+    const std::string report = read_through(child, "\n");
+    UniqueWinHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(report)));
+    ASSERT_TRUE(process);
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        Sleep(200);
+        released = true;
+        make_file(flag);
+    });
+    end_process(process.get());
+    EXPECT_TRUE(released) << "it returned while the process still ran";
+    EXPECT_EQ(WaitForSingleObject(process.get(), 0), WAIT_OBJECT_0) << "the process still runs";
+    releaser.join();
 }
