@@ -17,15 +17,16 @@ int main(int /*argc*/, char** argv) {
     platform::ensure_standard_fds();
     std::setlocale(LC_CTYPE, "");
     platform::declare_dpi_awareness();
-    const app::HostConfig host = app::HostConfig::current();
-
-    std::string error;
-    Tcl_Interp* interp = app::create_window_interp(argv[0], error);
-    if (!interp) {
-        platform::tell_startup_failure(error);
-        return 1;
-    }
+    // Whatever fails before the window runs ends in the message that says why, never in
+    // std::terminate.
     try {
+        const app::HostConfig host = app::HostConfig::current();
+        std::string error;
+        Tcl_Interp* interp = app::create_window_interp(argv[0], error);
+        if (!interp) {
+            platform::tell_startup_failure(error);
+            return 1;
+        }
         static app::CompilerApp compiler(interp, host);
         app::replace_exit_command(interp, compiler.ui_queue());
         Tk_MainLoop();

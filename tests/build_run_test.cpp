@@ -303,3 +303,32 @@ TEST(BuildRun, ARelativeInterpreterStillRunsFromTheScriptsFolder) {
     EXPECT_EQ(fake.argv().at(0), fake.python_path());
     EXPECT_TRUE(r.has_line("SUCCESS: Binary created!"));
 }
+
+// On Windows an interpreter that is a batch file (a pyenv-win shim) runs through cmd.exe, which
+// cannot be handed a line break: such a build is refused in one line before it is announced,
+// the bar back at 0, and nothing runs. The same shim runs a script it can be given.
+TEST(BuildRun, ABatchFileInterpreterRefusingAnArgumentRunsNothing) {
+    FakePython fake;
+    const fs::path shim = fake.root() / "bin/python.bat";
+    fs::copy_file(fake.python_path(), shim);
+    fs::permissions(shim, fs::perms::owner_all);
+    const BuildHost windows{{"Windows", "UTF-8"}, [&] { return shim.string(); }};
+
+    const fs::path refused = make_script(fake.root() / "proj", "two\nlines.py");
+    Recorder r;
+    run_build({refused.string(), "", {}}, windows, r.report());
+    ASSERT_EQ(r.events.size(), 2u) << ::testing::PrintToString(r.events);
+    EXPECT_EQ(r.events[0], "reset");
+    const std::string& line = r.events[1];
+    EXPECT_EQ(line.rfind("log:ERROR: Cannot run the batch file " + shim.string() + ": ", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("line break"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with("Nothing was run.")) << line;
+    EXPECT_FALSE(fs::exists(fake.root() / "record/argv")) << "the interpreter ran";
+
+    const fs::path accepted = make_script(fake.root() / "proj", "app.py");
+    Recorder ran;
+    run_build({accepted.string(), "", {}}, windows, ran.report());
+    EXPECT_TRUE(ran.has_line("--- Starting Compilation ---"));
+    EXPECT_EQ(fake.argv().back(), accepted.string());
+}

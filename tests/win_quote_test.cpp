@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using vantrel::platform::batch_working_folder;
+using vantrel::platform::check_windows_command;
 using vantrel::platform::is_batch_file;
 using vantrel::platform::join_batch_command_line;
 using vantrel::platform::join_windows_command_line;
@@ -212,4 +214,71 @@ TEST(JoinBatchCommandLine, RefusesAnUnpassableArgumentOrScriptPath) {
                   R"(Cannot run the batch file C:\x.bat: argument 2 holds a line break or a NUL )"
                   "character, which cmd.exe cannot pass on. Nothing was run.");
     }
+}
+
+// cmd.exe works only in a folder that begins with a drive letter; given another, it warns and
+// runs the batch file in C:\Windows, where PyInstaller would then write its build.
+TEST(BatchWorkingFolder, KeepsADriveFolderAndRefusesANetworkOne) {
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string given; ///< what cmd.exe gets; "" when refused as a network folder
+    };
+    const Case cases[] = {
+        {"drive folder", R"(C:\proj)", R"(C:\proj)"},
+        {"drive with forward slashes", "d:/proj/x", "d:/proj/x"},
+        {"our own folder", "", ""},
+        {"long-path prefix before a drive", R"(\\?\C:\proj)", R"(C:\proj)"},
+        {"device prefix before a drive", R"(\\.\c:\proj)", R"(c:\proj)"},
+        {"long-path prefix before a drive's root", R"(\\?\C:)", R"(C:\)"},
+        {"share", R"(\\server\share\proj)", ""},
+        {"share with forward slashes", "//server/share/proj", ""},
+        {"share through the long-path prefix", R"(\\?\UNC\server\share\proj)", ""},
+        {"share through the long-path prefix, lower case", R"(\\?\unc\server\share)", ""},
+        {"share through the device prefix", R"(\\.\UNC\server\share)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.given.empty() || c.folder.empty()) {
+            EXPECT_EQ(batch_working_folder(R"(C:\py\python.bat)", c.folder), c.given);
+            continue;
+        }
+        try {
+            batch_working_folder(R"(C:\py\python.bat)", c.folder);
+            ADD_FAILURE() << "not refused";
+        } catch (const UnsafeBatchArgument& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(R"(Cannot run the batch file C:\py\python.bat in the network )"
+                                 "folder " +
+                                     c.folder + ": ",
+                                 0),
+                      0u)
+                << what;
+            EXPECT_NE(what.find("Map the network share to a drive letter"), std::string::npos);
+            EXPECT_TRUE(what.ends_with("Nothing was run.")) << what;
+        }
+    }
+    // A volume named by its GUID has no drive letter either, and is no network folder.
+    try {
+        batch_working_folder(R"(C:\x.cmd)",
+                             R"(\\?\Volume{0b1e3c2a-0000-0000-0000-100000000000}\p)");
+        ADD_FAILURE() << "not refused";
+    } catch (const UnsafeBatchArgument& e) {
+        EXPECT_NE(std::string(e.what()).find("begins with a drive letter"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(CheckWindowsCommand, RefusesOnlyWhatABatchFileCannotBeGiven) {
+    const std::string share = R"(\\server\share\proj)";
+    // A program (.exe) works in a network folder and takes any argument CreateProcessW can pass.
+    EXPECT_NO_THROW(check_windows_command({R"(C:\py\python.exe)", "a\nb"}, share));
+    EXPECT_NO_THROW(check_windows_command({}, share));
+    EXPECT_NO_THROW(check_windows_command({R"(C:\py\python.bat)", "app.py"}, R"(C:\proj)"));
+    EXPECT_THROW(check_windows_command({R"(C:\py\python.bat)", "app.py"}, share),
+                 UnsafeBatchArgument);
+    EXPECT_THROW(check_windows_command({R"(C:\py\python.CMD. )", "app.py"}, share),
+                 UnsafeBatchArgument);
+    EXPECT_THROW(check_windows_command({R"(C:\py\python.bat)", "a\nb.py"}, R"(C:\proj)"),
+                 UnsafeBatchArgument);
 }

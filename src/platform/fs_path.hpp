@@ -19,6 +19,21 @@ inline std::string from_path(const std::filesystem::path& path) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+/// `path` made absolute against our working folder, as std::filesystem::absolute does, or
+/// `path` itself when that fails. Where '\' separates, a path that begins with two separators (a
+/// network path "\\server\share\x", or "\\?\...") is kept as it is: it is absolute already, and
+/// libstdc++ on Windows takes it for a folder on the current drive ("Z:\server\share\x").
+inline std::filesystem::path absolute_path(const std::filesystem::path& path) {
+    constexpr auto preferred = std::filesystem::path::preferred_separator;
+    const auto& text = path.native();
+    const auto separator = [](auto c) { return c == '/' || c == preferred; };
+    if (preferred == '\\' && text.size() >= 2 && separator(text[0]) && separator(text[1]))
+        return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute;
+}
+
 /// Whether `utf8` names an existing file-system entry (an empty path does not).
 inline bool path_exists(const std::string& utf8) {
     if (utf8.empty())

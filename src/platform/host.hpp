@@ -25,8 +25,9 @@ std::string executable_folder();
 std::string file_name_key(const std::string& name);
 
 /// Tells the person why the program cannot start: on stderr, and on Windows, where a window
-/// program has no console, in a message box as well.
-void tell_startup_failure(const std::string& message);
+/// program has no console, in a message box as well (whatever bytes `message` holds). Throws
+/// nothing: a start-up that fails must end in this message, never in std::terminate.
+void tell_startup_failure(const std::string& message) noexcept;
 
 /// On Windows: SetProcessDpiAwareness(1) from shcore, else SetProcessDPIAware from user32,
 /// both loaded at run time; results ignored. No-op elsewhere. Returns which call was made

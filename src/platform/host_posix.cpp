@@ -15,7 +15,7 @@
 
 namespace vantrel::platform {
 
-void tell_startup_failure(const std::string& message) {
+void tell_startup_failure(const std::string& message) noexcept {
     std::fprintf(stderr, "vantrel: %s\n", message.c_str());
 }
 

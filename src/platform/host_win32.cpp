@@ -1,6 +1,7 @@
 #include "platform/host.hpp"
 
 #include "platform/fs_path.hpp"
+#include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 
 #include <cstdio>
@@ -9,9 +10,16 @@
 
 namespace vantrel::platform {
 
-void tell_startup_failure(const std::string& message) {
+void tell_startup_failure(const std::string& message) noexcept {
     std::fprintf(stderr, "vantrel: %s\n", message.c_str());
-    MessageBoxW(nullptr, widen(message).c_str(), L"Vantrel cannot start", MB_OK | MB_ICONERROR);
+    try {
+        MessageBoxW(nullptr, startup_failure_text(message).c_str(), L"Vantrel cannot start",
+                    MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Out of memory for the text: the box still says that the program cannot start.
+        MessageBoxW(nullptr, L"The program ran out of memory.", L"Vantrel cannot start",
+                    MB_OK | MB_ICONERROR);
+    }
 }
 namespace {
 

@@ -26,8 +26,9 @@ class ChildProcess {
     /// CreateProcessW with argv[0] as the application name, CREATE_NO_WINDOW, a handle list,
     /// the command line joined by join_windows_command_line, NUL as input when we have none; a
     /// batch file (is_batch_file) runs through the system's cmd.exe with the line made by
-    /// join_batch_command_line, and an argument that cannot reach it exactly throws
-    /// UnsafeBatchArgument (win_quote.hpp) before anything starts. Throws std::system_error (the
+    /// join_batch_command_line, and an argument that cannot reach it exactly or a folder it
+    /// cannot work in (batch_working_folder) throws UnsafeBatchArgument (win_quote.hpp) before
+    /// anything starts. Throws std::system_error (the
     /// OS message) on failure.
     static ChildProcess start(const std::vector<std::string>& argv, const std::string& cwd,
                               OutputMode mode = OutputMode::merged);

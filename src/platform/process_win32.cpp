@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include "platform/child_process_impl.hpp"
+#include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 #include "platform/win_quote.hpp"
 
@@ -126,8 +127,7 @@ void end_and_wait(NativeChild& process) noexcept {
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std::string& cwd,
                                  OutputMode mode) {
     if (argv.empty())
-        throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
-                                "starting a process with no program");
+        throw_windows_error(ERROR_INVALID_PARAMETER, "starting a process with no program");
     // The program is the path as given: with no application name CreateProcessW would search
     // our folder, the working folder, the system folders and PATH for the first word.
     // Windows runs a batch file through cmd.exe, which reads the command line by rules of its
@@ -136,7 +136,8 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     const std::wstring program = batch ? command_prompt() : widen(argv[0]);
     std::wstring command_line =
         widen(batch ? join_batch_command_line(argv) : join_windows_command_line(argv));
-    std::wstring folder = widen(cwd);
+    // cmd.exe would run the batch file elsewhere than asked: refused, nothing is started.
+    std::wstring folder = widen(batch ? batch_working_folder(argv[0], cwd) : cwd);
 
     Pipe out = make_pipe();
     Pipe err;

@@ -44,9 +44,7 @@ std::string find_on_path(const std::string& name, const std::string& path_value,
             fs::path path = to_path(folder) / to_path(candidate);
             if (!is_executable_file(from_path(path)))
                 continue;
-            std::error_code ec;
-            fs::path absolute = fs::absolute(path, ec);
-            return from_path(ec ? path : absolute);
+            return from_path(absolute_path(path));
         }
     }
     return {};

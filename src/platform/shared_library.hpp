@@ -11,7 +11,8 @@ class SharedLibrary {
   public:
     /// Loads the library at `path` with every symbol resolved now. On Windows the folder of
     /// `path` is searched first for the DLLs it needs. Empty, with the loader's own message in
-    /// `error`, when it cannot be loaded.
+    /// `error`, when it cannot be loaded; on Windows, when the file is there but a DLL it needs
+    /// (directly or through another) is not, `error` is "<dll> (needed by <module>) not found".
     static SharedLibrary open(const std::string& path, std::string& error);
 
     explicit operator bool() const { return handle_ != nullptr; }

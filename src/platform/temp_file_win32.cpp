@@ -3,6 +3,7 @@
 
 #include "platform/temp_file.hpp"
 
+#include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 
 #include <cstdio>
@@ -91,13 +92,12 @@ TempFile TempFile::create(std::string_view suffix) {
         if (GetLastError() != ERROR_FILE_EXISTS)
             throw_last_error("creating a temporary file in " + narrow(folder));
     }
-    throw std::system_error(ERROR_FILE_EXISTS, std::system_category(),
-                            "creating a temporary file in " + narrow(folder));
+    throw_windows_error(ERROR_FILE_EXISTS, "creating a temporary file in " + narrow(folder));
 }
 
 void TempFile::write(std::string_view bytes) {
     if (!file_)
-        throw std::system_error(ERROR_INVALID_HANDLE, std::system_category(), "writing " + path_);
+        throw_windows_error(ERROR_INVALID_HANDLE, "writing " + path_);
     while (!bytes.empty()) {
         DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;

@@ -27,9 +27,10 @@ struct WinHandleTraits {
 
 using UniqueWinHandle = UniqueHandle<WinHandleTraits>;
 
-/// UTF-8 to UTF-16; throws std::system_error when `utf8` is not valid UTF-8.
+/// UTF-8 to UTF-16; what is no UTF-8 becomes U+FFFD and the rest is kept. Throws nothing but
+/// std::bad_alloc, so that it may serve on the way out of a failure.
 std::wstring widen(std::string_view utf8);
-/// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+/// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Throws nothing but std::bad_alloc.
 std::string narrow(std::wstring_view utf16);
 
 /// An environment variable's value (UTF-8); "" when unset or empty.
@@ -40,7 +41,7 @@ std::string environment_value(const wchar_t* name);
 /// itself. `process` needs SYNCHRONIZE. Defined with the child processes (process_win32.cpp).
 void end_process(HANDLE process) noexcept;
 
-/// std::system_error for GetLastError(), with `what` before the system's message.
+/// WindowsError (win_error.hpp) for GetLastError(), with `what` before the system's message.
 [[noreturn]] void throw_last_error(const std::string& what);
 
 } // namespace vantrel::platform

@@ -145,4 +145,52 @@ std::string join_batch_command_line(const std::vector<std::string>& argv) {
     return line;
 }
 
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+/// "X:" followed by a separator or the end.
+bool begins_with_drive(std::string_view path) {
+    const char letter = fold(path.empty() ? '\0' : path[0]);
+    return path.size() >= 2 && letter >= 'a' && letter <= 'z' && path[1] == ':' &&
+           (path.size() == 2 || is_separator(path[2]));
+}
+
+} // namespace
+
+std::string batch_working_folder(const std::string& program, const std::string& folder) {
+    const std::string_view path = folder;
+    if (path.size() < 2 || !is_separator(path[0]) || !is_separator(path[1]))
+        return folder;
+    // "\\?\" (taken as it stands) and "\\.\" (the device namespace) before a drive letter name
+    // the same folder as the drive letter alone, which cmd.exe can use.
+    const bool prefixed =
+        path.size() >= 4 && (path[2] == '?' || path[2] == '.') && is_separator(path[3]);
+    if (prefixed && begins_with_drive(path.substr(4)))
+        // "\\?\C:" is the root of C:, where a bare "C:" would be the drive's current folder.
+        return path.size() == 6 ? folder.substr(4) + "\\" : folder.substr(4);
+    const bool network =
+        !prefixed || (path.size() >= 8 && equal_ignoring_case(path.substr(4, 3), "UNC") &&
+                      is_separator(path[7]));
+    if (network)
+        throw UnsafeBatchArgument(
+            "Cannot run the batch file " + program + " in the network folder " + folder +
+            ": cmd.exe, which runs batch files, cannot work in a network folder and would run it "
+            "in the Windows folder instead. Map the network share to a drive letter and use the "
+            "files through it, or put a program (.exe) before the batch file on PATH. Nothing "
+            "was run.");
+    throw UnsafeBatchArgument("Cannot run the batch file " + program + " in the folder " + folder +
+                              ": cmd.exe, which runs batch files, can only work in a folder "
+                              "that begins with a drive letter. Nothing was run.");
+}
+
+void check_windows_command(const std::vector<std::string>& argv, const std::string& folder) {
+    if (argv.empty() || !is_batch_file(argv[0]))
+        return;
+    batch_working_folder(argv[0], folder);
+    join_batch_command_line(argv);
+}
+
 } // namespace vantrel::platform

@@ -47,4 +47,19 @@ std::string quote_batch_arg(std::string_view arg, std::size_t position);
 /// the program path holds a quote, CR, LF or NUL or ends in a backslash.
 std::string join_batch_command_line(const std::vector<std::string>& argv);
 
+/// The working folder to give cmd.exe for running the batch file `program` in `folder`. cmd.exe
+/// works only in a folder that begins with a drive letter: given any other it warns and runs
+/// the batch file in the Windows folder instead. So `folder` as it stands when it begins with a
+/// drive letter (or is "", our own folder), without its "\\?\" or "\\.\" prefix when a drive
+/// letter follows that, and UnsafeBatchArgument for a network (UNC) folder ("\\server\share",
+/// "\\?\UNC\server\share", also with '/') or a volume path without a drive letter; its text
+/// says why and what to do.
+std::string batch_working_folder(const std::string& program, const std::string& folder);
+
+/// Throws UnsafeBatchArgument when Windows cannot run `argv` in `folder` as asked: argv[0] is a
+/// batch file and cmd.exe can neither be given one of the arguments (join_batch_command_line)
+/// nor work in `folder` (batch_working_folder). Does nothing for any other program. Lets a
+/// caller refuse before it announces a run; starting the child checks the same.
+void check_windows_command(const std::vector<std::string>& argv, const std::string& folder);
+
 } // namespace vantrel::platform

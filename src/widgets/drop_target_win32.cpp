@@ -4,6 +4,8 @@
 
 #include "widgets/drop_target.hpp"
 
+#include "platform/win_error.hpp"
+#include "platform/win_handle.hpp"
 #include "tk/text.hpp"
 #include "widgets/ole_drop_target.hpp"
 
@@ -42,7 +44,7 @@ bool setup_file_drops(Tcl_Interp* /*interp*/, std::string& error) {
     const HRESULT result = OleInitialize(nullptr);
     if (FAILED(result)) {
         error = "file drops cannot be set up: OleInitialize failed (" +
-                std::system_category().message(static_cast<int>(result)) + ")";
+                platform::windows_error_message(static_cast<DWORD>(result)) + ")";
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "signing_run_support.hpp"
 
+#include "build/core/build_run.hpp"
 #include "platform/win_quote.hpp"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,48 @@ const std::vector<std::string> percent_arguments = {
 /// Runs argecho through cmd.exe from the line join_batch_command_line makes for it: the stage
 /// of cmd.exe's reading that the quoting is for, without a batch file after it. Returns what
 /// argecho printed.
+/// A network share that wine serves from its prefix (dosdevices\\unc\\<server>\\<share>): a link
+/// there to a local scratch folder makes `unc` (\\\\vantrel-server\\share-<pid>) name that folder.
+/// ok() is false outside wine.
+struct NetworkShare {
+    ScratchFolder local{"vantrel-share"};
+    std::string unc = "\\\\vantrel-server\\share-" + std::to_string(GetCurrentProcessId());
+    std::string link;
+
+    NetworkShare() {
+        const std::string prefix = environment_value(L"WINEPREFIX");
+        if (prefix.empty())
+            return;
+        std::string server = "Z:" + prefix + "/dosdevices/unc/vantrel-server";
+        std::replace(server.begin(), server.end(), '/', '\\');
+        std::filesystem::create_directories(to_path(server));
+        link = server + "\\" + unc.substr(unc.rfind('\\') + 1);
+        if (linux_call_under_wine(LINUX_SYMLINK, local.path(), link) != 0)
+            link.clear();
+    }
+    ~NetworkShare() {
+        if (!link.empty())
+            linux_call_under_wine(LINUX_UNLINK, link, "");
+    }
+    NetworkShare(const NetworkShare&) = delete;
+    NetworkShare& operator=(const NetworkShare&) = delete;
+
+    bool ok() const { return !link.empty(); }
+};
+
+/// Everything a build reported, in order: "log:<line>", "progress:<percent>", "reset", "exe".
+struct BuildEvents {
+    std::vector<std::string> events;
+    build::BuildReport report() {
+        return {[this](const std::string& line) { events.push_back("log:" + line); },
+                [this](double percent, const std::string&) {
+                    events.push_back("progress:" + std::to_string(static_cast<int>(percent)));
+                },
+                [this] { events.push_back("reset"); },
+                [this](const std::string&) { events.push_back("exe"); }};
+    }
+};
+
 std::string echo_through_cmd(const std::vector<std::string>& args) {
     std::vector<std::string> argv{helper("argecho")};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -193,4 +236,65 @@ TEST(BatchFileOnPath, SigntoolShimGivenAPasswordWithALineBreakLogsAnErrorAndRuns
     }
     EXPECT_FALSE(path_exists(shim.ran));
     EXPECT_FALSE(path_exists(run.folder.at("record\\argv")));
+}
+
+// cmd.exe cannot work in a network folder: Windows' own cmd.exe warns and runs the batch file in
+// C:\\Windows, so PyInstaller would write its build there. (wine's cmd.exe does work there: what
+// shows here is that nothing runs at all.) A build with such an interpreter is refused in one
+// line, the bar back at 0.
+TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
+    NetworkShare share;
+    if (!share.ok())
+        GTEST_SKIP() << "no wine prefix to serve a network share from";
+    ScratchFolder tools("vantrel-shim");
+    const std::string ran = tools.at("ran");
+    const std::string shim = tools.at("python.bat");
+    make_file(shim, "@echo off\r\necho %CD%>\"" + ran + "\"\r\n");
+    make_file(share.local.at("proj\\app.py"), "print(1)\n");
+    const build::BuildHost host{{"Windows", default_text_encoding()}, [&] { return shim; }};
+
+    const std::string long_form = "\\\\?\\UNC\\" + share.unc.substr(2);
+    for (const std::string& folder : {share.unc + "\\proj", long_form + "\\proj"}) {
+        SCOPED_TRACE(folder);
+        const std::string script = folder + "\\app.py";
+        ASSERT_TRUE(path_exists(script)) << "wine serves no share here";
+        BuildEvents r;
+        build::run_build({script, "", {}}, host, r.report());
+        ASSERT_EQ(r.events.size(), 2u) << ::testing::PrintToString(r.events);
+        EXPECT_EQ(r.events[0], "reset");
+        EXPECT_EQ(r.events[1].rfind("log:ERROR: Cannot run the batch file " + shim +
+                                        " in the network folder " + folder + ": ",
+                                    0),
+                  0u)
+            << r.events[1];
+        EXPECT_FALSE(path_exists(ran)) << read_file(ran);
+        // Any other caller is refused the same way.
+        EXPECT_THROW(ChildProcess::start({shim, "app.py"}, folder), UnsafeBatchArgument);
+        EXPECT_FALSE(path_exists(ran));
+    }
+
+    // A program (.exe) works there, found on a PATH that names the share: the folder and the
+    // program keep their network paths.
+    std::filesystem::create_directories(to_path(share.local.at("bin")));
+    ASSERT_TRUE(CopyFileW(widen(helper("argecho")).c_str(),
+                          widen(share.local.at("bin\\python.exe")).c_str(), TRUE));
+    const std::string python =
+        find_on_path("python", share.unc + "\\bin", ';', executable_extensions());
+    EXPECT_EQ(python, share.unc + "\\bin\\python.exe");
+    BuildEvents program;
+    build::run_build({share.unc + "\\proj\\app.py", "", {}},
+                     {"Windows", default_text_encoding(), [&] { return python; }},
+                     program.report());
+    EXPECT_EQ(program.events.back(), "log:Check: " + share.unc + "\\proj\\dist")
+        << ::testing::PrintToString(program.events);
+
+    // A local folder, also named through the long-path prefix, is where the shim runs.
+    make_file(tools.at("proj\\app.py"), "print(1)\n");
+    BuildEvents r;
+    build::run_build({"\\\\?\\" + tools.at("proj\\app.py"), "", {}}, host, r.report());
+    ASSERT_TRUE(path_exists(ran)) << ::testing::PrintToString(r.events);
+    std::string where = read_file(ran);
+    while (!where.empty() && (where.back() == '\n' || where.back() == '\r' || where.back() == ' '))
+        where.pop_back();
+    EXPECT_EQ(file_name_key(where), file_name_key(tools.at("proj")));
 }

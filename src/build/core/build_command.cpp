@@ -54,11 +54,7 @@ std::vector<std::string> build_command(const std::string& python, const BuildReq
 }
 
 std::string script_folder(const std::string& script) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(platform::to_path(script), ec);
-    if (ec)
-        absolute = platform::to_path(script);
-    return platform::from_path(absolute.parent_path());
+    return platform::from_path(platform::absolute_path(platform::to_path(script)).parent_path());
 }
 
 std::string dist_folder(const std::string& script) {

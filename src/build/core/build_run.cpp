@@ -9,6 +9,7 @@
 #include "platform/run_failure.hpp"
 #include "platform/text_decode.hpp"
 #include "platform/text_trim.hpp"
+#include "platform/win_quote.hpp"
 
 #include <array>
 #include <filesystem>
@@ -78,15 +79,19 @@ void run_build(const BuildRequest& request, const BuildHost& host, const BuildRe
             return;
         }
         // The child runs in the script's folder: a relative interpreter path would break there.
-        python = platform::from_path(std::filesystem::absolute(platform::to_path(python)));
+        python = platform::from_path(platform::absolute_path(platform::to_path(python)));
         const std::vector<std::string> argv = build_command(python, request, host.system);
+        const std::string folder = script_folder(request.script);
+        // An interpreter that is a batch file (a pyenv-win shim) runs through cmd.exe, which
+        // cannot be given every argument or folder: say so before announcing a run.
+        if (host.system == platform::WINDOWS)
+            platform::check_windows_command(argv, folder);
 
         report.log("\n--- Starting Compilation ---");
         report.log("Running PyInstaller...");
         report.set_progress(5, "Starting compilation...");
 
-        child.emplace(platform::ChildProcess::start(argv, script_folder(request.script),
-                                                    platform::OutputMode::merged));
+        child.emplace(platform::ChildProcess::start(argv, folder, platform::OutputMode::merged));
         report_output(*child, host.text_encoding, report);
         const std::uint32_t code = child->wait();
         child.reset();
