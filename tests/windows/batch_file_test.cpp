@@ -283,7 +283,7 @@ TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
     EXPECT_EQ(python, share.unc + "\\bin\\python.exe");
     BuildEvents program;
     build::run_build({share.unc + "\\proj\\app.py", "", {}},
-                     {"Windows", default_text_encoding(), [&] { return python; }},
+                     {{"Windows", default_text_encoding()}, [&] { return python; }},
                      program.report());
     EXPECT_EQ(program.events.back(), "log:Check: " + share.unc + "\\proj\\dist")
         << ::testing::PrintToString(program.events);
