@@ -66,6 +66,8 @@ start_program "$tmp/relay.log" WINEDEBUG=+pid,+relay
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 "$wine" reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+# The drags below want a wine server of their own.
+"$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 # Lines read "<pid>:<tid>:Call shcore.SetProcessDpiAwareness(...) ret=...": the program's own
 # process is the one that declared; wine's helper processes make windows of their own.
