@@ -161,14 +161,17 @@ drag_onto() {
 # The notebook's tabs at 900x840: the build page's and the signing page's.
 build_tab=(82 202) signing_tab=(190 202)
 # show_page X Y NAME: clicks the tab at X,Y, moves the mouse off the window (no hover colours),
-# waits for the drawing to settle and keeps it as $tmp/page-NAME.png.
+# waits for the drawing to settle and keeps it as $tmp/page-NAME.png. A click that changes the
+# page sends the focus into it (ttk::notebook), where it shows as a focus ring or clears an
+# entry's hint; a click on the page's tab once it is shown takes the focus back to the
+# notebook, as in every picture.
 show_page() {
-  xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.2 click 1 sleep 0.3 mousemove 1279 0
+  xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.2 click 1 sleep 0.8 click 1 sleep 0.3 \
+    mousemove 1279 0
   wait_for_stable_drawing "$window" "$tmp"
   cp "$tmp/shot.png" "$tmp/page-$3.png"
 }
-# The build page is shown at start; clicking its tab first gives the notebook the focus it has
-# in every later picture.
+# The build page is shown at start: its first picture is taken before any other page is.
 show_page "${build_tab[@]}" build-first
 show_page "${signing_tab[@]}" signing-first
 show_page "${build_tab[@]}" build-again
