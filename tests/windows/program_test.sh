@@ -187,7 +187,7 @@ for page in build signing; do
   fi
 done
 echo "each page's first drawing is its later drawing, pixel for pixel"
-xdotool mousemove $((wx + build_tab[0])) $((wy + build_tab[1])) sleep 0.2 click 1 sleep 0.5
+xdotool mousemove $((wx + build_tab[0])) $((wy + build_tab[1])) sleep 0.2 click 1 sleep 0.8 click 1 sleep 0.5
 
 mkdir -p "$tmp/my scripts"
 script="$tmp/my scripts/café.py"
