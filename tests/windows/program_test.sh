@@ -69,19 +69,20 @@ start_program "$tmp/relay.log" WINEDEBUG=+pid,+relay
 # The drags below want a wine server of their own.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
-# Lines read "<pid>:<tid>:Call shcore.SetProcessDpiAwareness(...) ret=...": the program's own
-# process is the one that declared; wine's helper processes make windows of their own.
-declared=$(grep -m1 -E ':Call (shcore\.SetProcessDpiAwareness|user32\.SetProcessDPIAware)\(' \
-           "$tmp/relay.log" || true)
-[ -n "$declared" ] || { echo "the program never declared DPI awareness" >&2; exit 1; }
-pid=${declared%%:*}
+# Lines read "<pid>:<tid>:Call shcore.SetProcessDpiAwareness(...) ret=...". The program's own
+# process is the one that loads tk86.dll; wine's helper processes make windows of their own.
+pid=$(grep -m1 -F 'L"tk86.dll",reason=PROCESS_ATTACH' "$tmp/relay.log" | cut -d: -f1 || true)
+[ -n "$pid" ] || { echo "no process of the relay trace loaded tk86.dll" >&2; exit 1; }
+declared_at=$(grep -n -m1 -E "^$pid:[0-9a-f]+:Call (shcore\.SetProcessDpiAwareness|user32\.SetProcessDPIAware)\(" \
+              "$tmp/relay.log" | cut -d: -f1 || true)
+[ -n "$declared_at" ] || { echo "the program never declared DPI awareness" >&2; exit 1; }
+declared=$(sed -n "${declared_at}p" "$tmp/relay.log")
 first_window=$(grep -n -m1 -E "^$pid:[0-9a-f]+:Call user32\.CreateWindowEx[AW]\(" "$tmp/relay.log" |
-               cut -d: -f1)
-declared_at=$(grep -n -m1 -F "$declared" "$tmp/relay.log" | cut -d: -f1)
+               cut -d: -f1 || true)
 if [ -z "$first_window" ] || [ "$first_window" -lt "$declared_at" ]; then
   echo "a window was made before DPI awareness was declared (relay lines ${first_window:-none}" \
        "and $declared_at):" >&2
-  grep -E "^$pid:" "$tmp/relay.log" | head -n 20 >&2
+  grep -E "^$pid:" "$tmp/relay.log" | grep -F ':Call ' | grep -v 'PE DLL' | head -n 20 >&2
   exit 1
 fi
 echo "DPI awareness declared (${declared#*Call }) before the first window"
