@@ -55,7 +55,7 @@ SAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=$(WERROR) -DVANT
 SAN_SUPP   = $(CURDIR)/tests/sanitizers
 test-sanitize: deps
 	cmake -S . -B $(OUT)-asan $(SAN_CONFIG) -DVANTREL_SANITIZE=ON
-	cmake --build $(OUT)-asan -j $(JOBS) --target unit_tests ui_tests vantrel test_program
+	cmake --build $(OUT)-asan -j $(JOBS) --target unit_tests ui_tests vantrel test_program wm_close
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(SAN_SUPP)/lsan.supp:print_suppressions=0 \
@@ -63,7 +63,7 @@ test-sanitize: deps
 
 test-tsan: deps
 	cmake -S . -B $(OUT)-tsan $(SAN_CONFIG) -DVANTREL_TSAN=ON
-	cmake --build $(OUT)-tsan -j $(JOBS) --target unit_tests ui_tests vantrel test_program
+	cmake --build $(OUT)-tsan -j $(JOBS) --target unit_tests ui_tests vantrel test_program wm_close
 	TSAN_OPTIONS=suppressions=$(SAN_SUPP)/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
 	  $(XVFB) ctest --test-dir $(OUT)-tsan -LE package --output-on-failure
 

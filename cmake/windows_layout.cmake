@@ -1,7 +1,7 @@
 # The Windows program's folder, ${CMAKE_BINARY_DIR}/win: everything vantrel.exe needs, so the
 # folder runs from anywhere (a zip unpacked, an installer's target).
 #
-#   win/vantrel.exe                  no console, icon and version in its resources
+#   win/vantrel.exe                  no console; icon, manifest and version in its resources
 #   win/vantrel-certificate.dll      the certificate module, loaded at the first self-signed run
 #   win/tcl86.dll tk86.dll zlib1.dll libcrypto-3-x64.dll
 #   win/lib/tcl8.6 win/lib/tk8.6     Tcl's and Tk's scripts, found relative to the program
@@ -19,9 +19,15 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 string(JOIN "," VANTREL_VERSION_COMMAS ${VANTREL_VERSION_QUAD})
 string(JOIN "." VANTREL_VERSION_QUAD ${VANTREL_VERSION_QUAD})
+set(VANTREL_MANIFEST ${CMAKE_BINARY_DIR}/vantrel.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.manifest.in ${VANTREL_MANIFEST}
+               @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.rc.in
                ${CMAKE_BINARY_DIR}/vantrel.rc @ONLY)
 target_sources(vantrel PRIVATE ${CMAKE_BINARY_DIR}/vantrel.rc)
+# windres reads the files the script names; CMake does not see them.
+set_source_files_properties(${CMAKE_BINARY_DIR}/vantrel.rc PROPERTIES
+  OBJECT_DEPENDS "${VANTREL_MANIFEST};${VANTREL_ICON}")
 target_link_options(vantrel PRIVATE -mwindows)
 # The module carries its own C++ runtime, as the program does: no compiler DLL beside them.
 target_link_options(vantrel_certificate PRIVATE -static -static-libgcc -static-libstdc++)

@@ -7,7 +7,12 @@
 #                          its path: the window maps with its title, logo and icon; a script
 #                          dropped from an X program is built with a stand-in python.exe
 #                          and signed in both modes with a stand-in signtool.exe found in
-#                          the SDK folder (tests/windows/program_test.sh)
+#                          the SDK folder; each page's first drawing equals its later one;
+#                          a folder and a file dragged onto the data list are bundled; DPI
+#                          awareness comes before the first window; closing the window mid-run
+#                          ends the program and leaves no .pfx (tests/windows/program_test.sh);
+#                          screenshots go to program-test-shots/
+#   windows.manifest       the manifest embedded in vantrel.exe, as Windows reads it
 
 execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows-deps --print-dir
                 OUTPUT_VARIABLE VANTREL_WINDOWS_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -47,8 +52,18 @@ add_test(NAME windows.program
                  ${VANTREL_WINDOWS_PROGRAM_DIR}/win ${VANTREL_WINE} ${VANTREL_WINESERVER}
                  ${VANTREL_WINDOWS_BINARY_DIR}/fake_python.exe
                  ${VANTREL_WINDOWS_BINARY_DIR}/fake_signtool.exe ${PROJECT_SOURCE_DIR}
+                 $<TARGET_FILE:wm_close> ${CMAKE_BINARY_DIR}/program-test-shots
          WORKING_DIRECTORY ${VANTREL_WINDOWS_PROGRAM_DIR})
 set_tests_properties(windows.program PROPERTIES
   LABELS windows FIXTURES_REQUIRED "windows_program;windows_build" RESOURCE_LOCK display
   TIMEOUT 600
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-program;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;LANG=C.UTF-8;LC_ALL=")
+
+# What Windows reads from vantrel.exe's manifest (tests/windows/manifest_test.sh): no display.
+add_test(NAME windows.manifest
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/manifest_test.sh ${VANTREL_WINE}
+                 ${VANTREL_WINDOWS_BINARY_DIR}/manifest_info.exe
+                 ${VANTREL_WINDOWS_PROGRAM_DIR}/win/vantrel.exe)
+set_tests_properties(windows.manifest PROPERTIES
+  LABELS windows FIXTURES_REQUIRED "windows_program;windows_build;windows_prefix" TIMEOUT 120
+  ENVIRONMENT "${_wine_environment}")

@@ -29,9 +29,16 @@ std::string file_name_key(const std::string& name);
 /// nothing: a start-up that fails must end in this message, never in std::terminate.
 void tell_startup_failure(const std::string& message) noexcept;
 
+/// Where declare_dpi_awareness finds a system function: the address of `function` in the
+/// system library `library` ("shcore.dll"), or null when either cannot be had.
+using SystemFunctionLookup = void* (*)(const wchar_t* library, const char* function);
+
 /// On Windows: SetProcessDpiAwareness(1) from shcore, else SetProcessDPIAware from user32,
-/// both loaded at run time; results ignored. No-op elsewhere. Returns which call was made
-/// ("shcore", "user32" or "" ) for tests.
+/// both found at run time through `lookup`; results ignored. Call before the first window:
+/// a window keeps the DPI context it was made in. No-op elsewhere. Returns which call was made
+/// ("shcore", "user32" or "") for tests.
+std::string declare_dpi_awareness(SystemFunctionLookup lookup) noexcept;
+/// The same with the system's own libraries, loaded from the system folder.
 std::string declare_dpi_awareness() noexcept;
 
 } // namespace vantrel::platform

@@ -61,6 +61,10 @@ std::string file_name_key(const std::string& name) {
     return name;
 }
 
+std::string declare_dpi_awareness(SystemFunctionLookup) noexcept {
+    return {};
+}
+
 std::string declare_dpi_awareness() noexcept {
     return {};
 }

@@ -23,10 +23,9 @@ void tell_startup_failure(const std::string& message) noexcept {
 }
 namespace {
 
-/// A function from a system DLL, typed: GetProcAddress returns a FARPROC for every function,
-/// and a cast through void(*)() is the one GCC accepts without -Wcast-function-type.
-template <class Function> Function system_function(HMODULE module, const char* name) {
-    FARPROC address = GetProcAddress(module, name);
+/// A function found by a SystemFunctionLookup, typed: GetProcAddress returns every function as
+/// one type, and a cast through void(*)() is the one GCC accepts without -Wcast-function-type.
+template <class Function> Function as_function(void* address) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
@@ -75,29 +74,39 @@ std::string file_name_key(const std::string& name) {
     return narrow(upper);
 }
 
-std::string declare_dpi_awareness() noexcept {
-    // shcore.dll exists from Windows 8.1 on; its PROCESS_SYSTEM_DPI_AWARE is 1.
-    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+namespace {
+
+void* system_library_function(const wchar_t* library, const char* function) {
+    // From the system folder only, never from the program's or the working folder. The
+    // library stays loaded: the DPI setting belongs to the process, and user32 is loaded anyway.
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(module, function));
+}
+
+} // namespace
+
+std::string declare_dpi_awareness(SystemFunctionLookup lookup) noexcept {
+    // shcore.dll exists from Windows 8.1 on; its PROCESS_SYSTEM_DPI_AWARE is 1. Where the
+    // manifest already made the process DPI aware, the call changes nothing (E_ACCESSDENIED):
+    // the result is not examined.
+    if (void* address = lookup(L"shcore.dll", "SetProcessDpiAwareness")) {
         using SetAwareness = HRESULT(WINAPI*)(int);
-        auto set_awareness = system_function<SetAwareness>(shcore, "SetProcessDpiAwareness");
-        if (set_awareness != nullptr) {
-            set_awareness(1);
-            FreeLibrary(shcore); // the setting belongs to the process, not to the DLL
-            return "shcore";
-        }
-        FreeLibrary(shcore);
+        as_function<SetAwareness>(address)(1);
+        return "shcore";
     }
-    if (HMODULE user32 = LoadLibraryW(L"user32.dll")) {
+    // Windows Vista to 8: system DPI aware is the only kind there is.
+    if (void* address = lookup(L"user32.dll", "SetProcessDPIAware")) {
         using SetAware = BOOL(WINAPI*)();
-        auto set_aware = system_function<SetAware>(user32, "SetProcessDPIAware");
-        if (set_aware != nullptr) {
-            set_aware();
-            FreeLibrary(user32);
-            return "user32";
-        }
-        FreeLibrary(user32);
+        as_function<SetAware>(address)();
+        return "user32";
     }
     return {};
+}
+
+std::string declare_dpi_awareness() noexcept {
+    return declare_dpi_awareness(system_library_function);
 }
 
 } // namespace vantrel::platform

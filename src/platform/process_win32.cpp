@@ -11,6 +11,9 @@
 namespace vantrel::platform {
 namespace {
 
+/// How often a start that failed inside the system is tried (see ChildProcess::start).
+constexpr int max_start_attempts = 3;
+
 struct Pipe {
     UniqueWinHandle read_end;
     UniqueWinHandle write_end;
@@ -161,10 +164,19 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     startup.lpAttributeList = handle_list.get();
 
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info))
-        throw_last_error(argv[0]);
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                           CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info))
+            break;
+        // wine reports a child whose Unix process ended before its start-up reached the wine
+        // server (its loader died in its first milliseconds, seen now and then on a loaded
+        // machine) as STATUS_INTERNAL_ERROR: "Internal error". Nothing of the program ran, so
+        // starting it again is safe; a failure that stays is reported as it is.
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == max_start_attempts)
+            throw_last_error(argv[0]);
+        Sleep(100 * attempt);
+    }
     CloseHandle(info.hThread);
 
     auto impl = std::make_unique<Impl>();

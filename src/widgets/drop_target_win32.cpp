@@ -12,6 +12,8 @@
 #include <ole2.h>
 #include <tk.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -50,18 +52,66 @@ bool setup_file_drops(Tcl_Interp* /*interp*/, std::string& error) {
     return true;
 }
 
+namespace {
+
+/// Makes `widget`'s window, which must exist, an OLE drop target.
+void register_window(tk::Interp& tk, const std::string& widget) {
+    const std::string id = tk("winfo", "id", widget).str();
+    const auto hwnd = reinterpret_cast<HWND>(std::stoull(id, nullptr, 16));
+    IDropTarget* target = make_file_drop_target(
+        [&tk, widget](const char* event, const std::vector<std::string>& names) {
+            return run_binding(tk, widget, event, names);
+        });
+    // OLE holds its own reference for as long as the window lives.
+    RegisterDragDrop(hwnd, target);
+    target->Release();
+}
+
+} // namespace
+
 void register_file_drop_target(tk::Interp& tk, const std::string& widget) {
+    // An OLE target needs the widget's HWND, and asking Tk on Windows for the HWND of a widget
+    // that was never mapped (`winfo id`) creates its window visible and on top of its siblings,
+    // while Tk still counts it unmapped: a zone on a page not shown yet would cover the page
+    // that is. So a widget not mapped yet becomes a target when it first is. Tk queues the
+    // <Map> event as it shows the window, and the event loop serves queued events before it
+    // waits for window messages; a drop arrives as window messages (OLE's, or wine's X11
+    // driver's), and the window is only painted through them too. So the binding has run
+    // before a person can see the zone, let alone drop onto it. A hit test on the toplevel's
+    // window would need the zones' places kept in step with every layout change; this keeps
+    // one OLE target per widget, with Windows finding the window under the pointer.
     try {
-        // `winfo id` makes the widget's window exist and gives its HWND.
-        const std::string id = tk("winfo", "id", widget).str();
-        const auto hwnd = reinterpret_cast<HWND>(std::stoull(id, nullptr, 16));
-        IDropTarget* target = make_file_drop_target(
-            [&tk, widget](const char* event, const std::vector<std::string>& names) {
-                return run_binding(tk, widget, event, names);
-            });
-        // OLE holds its own reference for as long as the window lives.
-        RegisterDragDrop(hwnd, target);
-        target->Release();
+        if (tk("winfo", "ismapped", widget).str() == "1") {
+            register_window(tk, widget);
+            return;
+        }
+        // A binding tag of its own, first in the widget's list: the widget's and its class's
+        // <Map> bindings are left as they are, and the tag goes once it has served.
+        const std::string tag = "VantrelDropTarget" + widget;
+        auto retag = [&tk, widget](const std::vector<tk::Obj>& tags) {
+            tk("bindtags", widget, tk::Obj::list(tags));
+        };
+        auto current_tags = [&tk, widget] {
+            std::vector<std::string> tags;
+            if (!tk::split_list(tk("bindtags", widget).str(), tags))
+                throw std::runtime_error("unreadable binding tags");
+            return tags;
+        };
+        const std::string on_map = tk.command(std::function<void()>([=, &tk] {
+            try {
+                std::vector<std::string> tags = current_tags();
+                std::erase(tags, tag);
+                retag(std::vector<tk::Obj>(tags.begin(), tags.end()));
+                register_window(tk, widget);
+            } catch (...) {
+                // A Tcl error here would reach the person as a background-error dialog.
+            }
+        }));
+        std::vector<tk::Obj> tags{tk::Obj(tag)};
+        for (const std::string& t : current_tags())
+            tags.emplace_back(t);
+        retag(tags);
+        tk.bind(tag, "<Map>", on_map);
     } catch (...) {
         // Without drops the window still works: Browse remains.
     }

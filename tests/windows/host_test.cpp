@@ -82,6 +82,71 @@ TEST(Host, DeclaresDpiAwarenessThroughShcore) {
         << awareness << ": not PROCESS_SYSTEM_DPI_AWARE (1) or PROCESS_PER_MONITOR_DPI_AWARE (2)";
 }
 
+namespace {
+
+/// What the DPI stand-ins below were called with; -1 when not called.
+int shcore_called_with = -1;
+int user32_calls = 0;
+
+HRESULT WINAPI recording_set_process_dpi_awareness(int awareness) {
+    shcore_called_with = awareness;
+    return S_OK;
+}
+BOOL WINAPI recording_set_process_dpi_aware() {
+    ++user32_calls;
+    // The real call too: the process must end up DPI aware by this branch alone.
+    return SetProcessDPIAware();
+}
+
+/// A system as the lookup shows it: which of the two libraries can be had.
+struct DpiSystem {
+    const char* name;
+    vantrel::platform::SystemFunctionLookup lookup;
+    const char* expected_branch;
+    int expected_shcore_argument;
+    int expected_user32_calls;
+};
+
+void* recording(const wchar_t* library, const char* function) {
+    if (std::wstring(library) == L"shcore.dll" && std::string(function) == "SetProcessDpiAwareness")
+        return reinterpret_cast<void*>(&recording_set_process_dpi_awareness);
+    if (std::wstring(library) == L"user32.dll" && std::string(function) == "SetProcessDPIAware")
+        return reinterpret_cast<void*>(&recording_set_process_dpi_aware);
+    return nullptr;
+}
+
+const DpiSystem dpi_systems[] = {
+    {"Windows 8.1 and later: shcore", recording, "shcore", 1, 0},
+    {"Vista to 8: no shcore.dll",
+     [](const wchar_t* library, const char* function) -> void* {
+         return std::wstring(library) == L"shcore.dll" ? nullptr : recording(library, function);
+     },
+     "user32", -1, 1},
+    {"a shcore.dll without SetProcessDpiAwareness",
+     [](const wchar_t* library, const char* function) -> void* {
+         return std::string(function) == "SetProcessDpiAwareness" ? nullptr
+                                                                  : recording(library, function);
+     },
+     "user32", -1, 1},
+    {"neither (no call is made)", [](const wchar_t*, const char*) -> void* { return nullptr; }, "",
+     -1, 0},
+};
+
+} // namespace
+
+TEST(Host, DeclaresDpiAwarenessThroughShcoreElseUser32) {
+    for (const DpiSystem& system : dpi_systems) {
+        shcore_called_with = -1;
+        user32_calls = 0;
+        EXPECT_EQ(declare_dpi_awareness(system.lookup), system.expected_branch) << system.name;
+        EXPECT_EQ(shcore_called_with, system.expected_shcore_argument) << system.name;
+        EXPECT_EQ(user32_calls, system.expected_user32_calls) << system.name;
+        if (system.expected_user32_calls > 0) {
+            EXPECT_TRUE(IsProcessDPIAware()) << system.name;
+        }
+    }
+}
+
 TEST(FindOnPath, TriesEachExtensionInTheFoldersOfPath) {
     ScratchFolder folder;
     make_file(folder.at("empty\\readme.txt"));

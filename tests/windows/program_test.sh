@@ -7,10 +7,20 @@
 #    (a tkdnd drag source moved by xdotool) onto the script zone; Compile runs the stand-in
 #    python.exe found on PATH, which must get the script's Windows path whole, and the build's
 #    dist\<name>.exe brings the signing page to the front.
+#    A folder and two files dragged onto the data list go to PyInstaller as --add-data.
+# 3. Signing through the button in both modes.
+# 0. Before all that: start-up declares DPI awareness before the first window is made (wine's
+#    relay trace of the calls).
+# 1b. Each page's first drawing is the same, pixel for pixel, as the page drawn again after
+#    both pages were shown (no window of a page not shown yet lies over the one shown).
+# 4. The window closed through the window manager while signtool runs with the temporary
+#    .pfx, and again while a build runs: the program ends promptly, no .pfx is left.
 #   program_test.sh WIN_FOLDER WINE WINESERVER FAKE_PYTHON_EXE FAKE_SIGNTOOL_EXE SOURCE_DIR
-#   (WINEPREFIX and DISPLAY from the caller)
+#                   WM_CLOSE SHOTS
+#   (WINEPREFIX and DISPLAY from the caller; screenshots of failures go to the folder SHOTS)
 set -euo pipefail
-win=$1 wine=$2 wineserver=$3 fake_python=$4 fake_signtool=$5 source_dir=$6
+win=$1 wine=$2 wineserver=$3 fake_python=$4 fake_signtool=$5 source_dir=$6 wm_close=$7 shots=$8
+mkdir -p "$shots"
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 source "$source_dir/tests/windows/window_checks.sh"
 prepare_wine_prefix "$wine" "$wineserver"
@@ -30,19 +40,74 @@ mkdir -p "$kit/x64" "$kit/x86" "$tmp/signed"
 cp "$fake_signtool" "$kit/x64/signtool.exe"
 cp "$fake_signtool" "$kit/x86/signtool.exe"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp" "$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits"' EXIT
-WINEPATH=$(windows_path "$tmp/bin") FAKE_PYTHON_RECORD=$(windows_path "$tmp/argv") \
-  FAKE_SIGNTOOL_RECORD=$(windows_path "$tmp/signed") FAKE_PYTHON_HOLD=$(windows_path "$tmp/go") \
-  "$wine" "$app/vantrel.exe" >"$tmp/out.log" 2>&1 </dev/null &
-wait_for_program_window "$tmp/out.log"
+# The stand-ins wait while these files are missing: python.exe after its first line, signtool
+# once it has recorded what it got (signgo is there until the test wants signtool to wait).
+touch "$tmp/signgo"
+# start_program LOG [VAR=value...]: vantrel.exe with the stand-ins' settings; its process is
+# $program_pid and its window $window.
+start_program() {
+  local log=$1
+  shift
+  env WINEPATH="$(windows_path "$tmp/bin")" FAKE_PYTHON_RECORD="$(windows_path "$tmp/argv")" \
+    FAKE_SIGNTOOL_RECORD="$(windows_path "$tmp/signed")" \
+    FAKE_PYTHON_HOLD="$(windows_path "$tmp/go")" FAKE_SIGNTOOL_HOLD="$(windows_path "$tmp/signgo")" \
+    "$@" "$wine" "$app/vantrel.exe" >"$log" 2>&1 </dev/null &
+  program_pid=$!
+  wait_for_program_window "$log"
+}
+
+# ---- 0. DPI awareness before the first window --------------------------------------------
+# wine's relay trace of the DPI calls and of window creation, in the order the program made
+# them: a window made before the process is DPI aware keeps the old, stretched context.
+relay_functions='shcore.SetProcessDpiAwareness;user32.SetProcessDPIAware;user32.CreateWindowExW;user32.CreateWindowExA'
+"$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d "$relay_functions" /f \
+  >/dev/null 2>&1
+start_program "$tmp/relay.log" WINEDEBUG=+pid,+relay
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+"$wine" reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+# The drags below want a wine server of their own.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+# Lines read "<pid>:<tid>:Call shcore.SetProcessDpiAwareness(...) ret=...". The program's own
+# process is the one that loads tk86.dll; wine's helper processes make windows of their own.
+pid=$(grep -m1 -F 'L"tk86.dll",reason=PROCESS_ATTACH' "$tmp/relay.log" | cut -d: -f1 || true)
+[ -n "$pid" ] || { echo "no process of the relay trace loaded tk86.dll" >&2; exit 1; }
+declared_at=$(grep -n -m1 -E "^$pid:[0-9a-f]+:Call (shcore\.SetProcessDpiAwareness|user32\.SetProcessDPIAware)\(" \
+              "$tmp/relay.log" | cut -d: -f1 || true)
+[ -n "$declared_at" ] || { echo "the program never declared DPI awareness" >&2; exit 1; }
+declared=$(sed -n "${declared_at}p" "$tmp/relay.log")
+first_window=$(grep -n -m1 -E "^$pid:[0-9a-f]+:Call user32\.CreateWindowEx[AW]\(" "$tmp/relay.log" |
+               cut -d: -f1 || true)
+if [ -z "$first_window" ] || [ "$first_window" -lt "$declared_at" ]; then
+  echo "a window was made before DPI awareness was declared (relay lines ${first_window:-none}" \
+       "and $declared_at):" >&2
+  grep -E "^$pid:" "$tmp/relay.log" | grep -F ':Call ' | grep -v 'PE DLL' | head -n 20 >&2
+  exit 1
+fi
+echo "DPI awareness declared (${declared#*Call }) before the first window"
+
+start_program "$tmp/out.log"
 wait_for_stable_drawing "$window" "$tmp"
 
 fail=0
 if ! check_logo_drawn "$window" "$tmp/shot.png"; then
-  echo "(screenshot kept as $PWD/program_test-shot.png)" >&2
+  echo "(screenshot kept as $shots/shot.png)" >&2
   fail=1
 fi
 check_window_icon "$window" || fail=1
-cp "$tmp/shot.png" program_test-shot.png
+# The manifest in effect: the running program's comctl32.dll is Common Controls 6, from the
+# side-by-side store (without the manifest Tk gets the system folder's old one).
+"$wine" "$(dirname "$fake_python")/manifest_info.exe" --modules vantrel.exe >"$tmp/modules" \
+  2>/dev/null </dev/null || true
+comctl=$(tr -d '\r' <"$tmp/modules" | grep -i '\\comctl32\.dll$' || true)
+if ! grep -qi 'winsxs\\[^\\]*microsoft\.windows\.common-controls_6595b64144ccf1df_6\.0\.' <<<"$comctl"; then
+  echo "the running program's comctl32 is not Common Controls 6: '${comctl:-none loaded}'" >&2
+  fail=1
+else
+  echo "the running program uses $comctl"
+fi
+cp "$tmp/shot.png" "$shots/shot.png"
 [ $fail = 0 ] || exit 1
 
 # ---- 2. a real drop, then Compile ---------------------------------------------------------
@@ -75,15 +140,16 @@ expect_lines() {
     fi
   done
 }
-# drag_onto FILE X Y: a second X program (tkdnd's drag source) offers FILE, and the mouse drags
-# it onto the window's point X,Y in small steps, as a hand would.
+# drag_onto X Y FILE...: a second X program (tkdnd's drag source) offers the FILEs, and the
+# mouse drags them onto the window's point X,Y in small steps, as a hand would.
 drag_onto() {
-  local out="$tmp/source.$RANDOM"
-  wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$1" >"$out" 2>&1 &
+  local out="$tmp/source.$RANDOM" x=$1 y=$2
+  shift 2
+  wish8.6 "$source_dir/tests/fixtures/drag_source.tcl" "$@" >"$out" 2>&1 &
   for _ in $(seq 1 40); do grep -q '^ready' "$out" && break; sleep 0.25; done
   local sx sy
   read -r _ sx sy < <(grep '^ready' "$out")
-  local tx=$((wx + $2)) ty=$((wy + $3))
+  local tx=$((wx + x)) ty=$((wy + y))
   local moves=(mousemove $((sx + 40)) $((sy + 40)) sleep 0.2 mousedown 1 sleep 0.2)
   for step in $(seq 1 10); do
     moves+=(mousemove $((sx + 40 + (tx - sx - 40) * step / 10))
@@ -91,23 +157,65 @@ drag_onto() {
   done
   xdotool "${moves[@]}" sleep 0.5 mouseup 1
 }
+
+# ---- 1b. each page drawn right the first time --------------------------------------------
+# The notebook's tabs at 900x840: the build page's and the signing page's.
+build_tab=(82 202) signing_tab=(190 202)
+# show_page X Y NAME: clicks the tab at X,Y, moves the mouse off the window (no hover colours),
+# waits for the drawing to settle and keeps it as $tmp/page-NAME.png. A click that changes the
+# page sends the focus into it (ttk::notebook), where it shows as a focus ring or clears an
+# entry's hint; a click on the page's tab once it is shown takes the focus back to the
+# notebook, as in every picture.
+show_page() {
+  xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.2 click 1 sleep 0.8 click 1 sleep 0.3 \
+    mousemove 1279 0
+  wait_for_stable_drawing "$window" "$tmp"
+  cp "$tmp/shot.png" "$tmp/page-$3.png"
+}
+# The build page is shown at start: its first picture is taken before any other page is.
+show_page "${build_tab[@]}" build-first
+show_page "${signing_tab[@]}" signing-first
+show_page "${build_tab[@]}" build-again
+show_page "${signing_tab[@]}" signing-again
+for page in build signing; do
+  differ=$(compare -metric AE "$tmp/page-$page-first.png" "$tmp/page-$page-again.png" null: 2>&1 || true)
+  if [ "$differ" != 0 ]; then
+    cp "$tmp/page-$page-first.png" "$shots/page-$page-first.png"
+    cp "$tmp/page-$page-again.png" "$shots/page-$page-again.png"
+    echo "the $page page's first drawing differs from its later one in $differ pixels" \
+         "($shots/page-$page-first.png, $shots/page-$page-again.png)" >&2
+    exit 1
+  fi
+done
+echo "each page's first drawing is its later drawing, pixel for pixel"
+xdotool mousemove $((wx + build_tab[0])) $((wy + build_tab[1])) sleep 0.2 click 1 sleep 0.8 click 1 sleep 0.5
+
 mkdir -p "$tmp/my scripts"
 script="$tmp/my scripts/café.py"
 echo "print('hello')" >"$script"
 [ "$(count_colour '#ffffff' 440x30+215+352)" -lt 20 ] || { echo "the zone shows a path already" >&2; exit 1; }
 
-drag_onto "$script" 440 368
+drag_onto 440 368 "$script"
 landed=0
 for _ in $(seq 1 40); do
   [ "$(count_colour '#ffffff' 440x30+215+352)" -ge 20 ] && { landed=1; break; }
   sleep 0.25
 done
 if [ $landed = 0 ]; then
-  cp "$tmp/now.png" program_test-drop.png
-  echo "the dropped script never showed in the zone (screenshot: $PWD/program_test-drop.png)" >&2
+  cp "$tmp/now.png" "$shots/drop.png"
+  echo "the dropped script never showed in the zone (screenshot: $shots/drop.png)" >&2
   exit 1
 fi
 echo "the drop arrived"
+
+# ---- 2b. a folder and two files dragged onto the data list --------------------------------
+# The list sits under the script zone (at 900x840: 212..651 x 442..514).
+mkdir -p "$tmp/my data/assets é"
+echo "data" >"$tmp/my data/assets é/sprite.txt"
+echo "notes" >"$tmp/my data/read me.txt"
+echo "a,b" >"$tmp/my data/table é.csv"
+drag_onto 430 478 "$tmp/my data/assets é" "$tmp/my data/read me.txt" "$tmp/my data/table é.csv"
+sleep 1
 
 xdotool mousemove $((wx + 449)) $((wy + 566)) sleep 0.2 click 1
 for _ in $(seq 1 80); do [ -s "$tmp/argv" ] && break; sleep 0.25; done
@@ -124,13 +232,29 @@ if [ "$script_arg" != "$(windows_path "$script")" ]; then
   exit 1
 fi
 echo "python.exe got $script_arg"
+# The folder goes in under its own name, the files at the top, in the order dropped, as on
+# Linux.
+mapfile -t build_args < <(tr '\0' '\n' <"$tmp/argv")
+expected_data=(--add-data "$(windows_path "$tmp/my data/assets é");assets é"
+               --add-data "$(windows_path "$tmp/my data/read me.txt");."
+               --add-data "$(windows_path "$tmp/my data/table é.csv");.")
+found_data=()
+for i in "${!build_args[@]}"; do
+  [ "${build_args[$i]}" = --add-data ] && found_data+=(--add-data "${build_args[$((i + 1))]}")
+done
+if [ "${found_data[*]}" != "${expected_data[*]}" ]; then
+  echo "the dropped data reached PyInstaller as: ${found_data[*]:-nothing}" >&2
+  echo "expected: ${expected_data[*]}" >&2
+  exit 1
+fi
+echo "the folder and the two files dropped on the data list were bundled"
 # The signing tab's name turns white once its page is selected.
 handed=0
 for _ in $(seq 1 40); do
   [ "$(count_colour '#ffffff' 100x24+130+190)" -ge 15 ] && { handed=1; break; }
   sleep 0.25
 done
-import -window "$window" program_test-after.png
+import -window "$window" "$shots/after.png"
 [ $handed = 1 ] || { echo "the signing page did not come to the front" >&2; exit 1; }
 echo "dist\\café.exe handed to the signing page"
 
@@ -171,7 +295,7 @@ xdotool mousemove $((wx + 190)) $((wy + 202)) sleep 0.3 click 1 sleep 0.5
 tool="$tmp/other tools/my tool é.exe"
 mkdir -p "$(dirname "$tool")"
 printf 'MZ' >"$tool"
-drag_onto "$tool" 409 435
+drag_onto 409 435 "$tool"
 sleep 1
 
 # ---- 3. signing through the button, both modes -------------------------------------------
@@ -180,8 +304,8 @@ signtool_path='C:\Program Files (x86)\Windows Kits\10\bin\10.0.22621.0\x64\signt
 recorded() { tr '\0' '\n' <"$tmp/signed/argv"; }
 wait_for_signing() {
   for _ in $(seq 1 120); do [ -s "$tmp/signed/argv" ] && return 0; sleep 0.25; done
-  import -window "$window" program_test-signing.png
-  echo "signtool never ran (screenshot: $PWD/program_test-signing.png)" >&2
+  import -window "$window" "$shots/signing.png"
+  echo "signtool never ran (screenshot: $shots/signing.png)" >&2
   exit 1
 }
 mkdir -p "$tmp/certs"
@@ -213,7 +337,7 @@ xdotool mousemove $((wx + 440)) $((wy + 487)) sleep 0.2 click 1 sleep 0.3 type -
 xdotool mousemove $((wx + 449)) $((wy + 534)) sleep 0.2 click 1
 wait_for_signing
 sleep 1
-import -window "$window" program_test-signed.png
+import -window "$window" "$shots/signed.png"
 mapfile -t args < <(recorded)
 if [ "${#args[@]}" != 13 ] || [ "${args[0]}" != "$signtool_path" ] || [ "${args[4]}" != /f ] ||
    [ "${args[6]}" != /p ] || [ "${args[12]}" != "$exe_path" ] || [[ "${args[5]}" != *.pfx ]]; then
@@ -244,3 +368,47 @@ for secret in pa55word "${args[7]}"; do
   fi
 done
 echo "the signing log holds both runs and no password"
+
+# ---- 4. the window closed through the window manager while work is under way -------------
+# close_now WHAT: closes the window as a window manager does (its close button); the program
+# must be gone within 5 s.
+close_now() {
+  "$wm_close" "$window"
+  for _ in $(seq 1 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    import -window root "$shots/close.png" || true
+    echo "$1: the program still runs 5 s after its window was closed ($shots/close.png)" >&2
+    exit 1
+  fi
+  echo "$1: the window closed through the window manager, the program ended"
+}
+# Self-signed mode, its publisher and the executable are still set: Orvisk once more, and
+# signtool now waits with the temporary certificate on disk.
+rm -f "$tmp/signgo" "$tmp/signed/argv" "$tmp/signed/pfx"
+xdotool mousemove $((wx + 449)) $((wy + 534)) sleep 0.2 click 1
+wait_for_signing
+mapfile -t args < <(recorded)
+pfx_unix=$("$wine" winepath -u "${args[5]}" 2>/dev/null | tr -d '\r')
+[ -e "$pfx_unix" ] || { echo "no temporary certificate at $pfx_unix while signtool runs" >&2; exit 1; }
+close_now "during a self-signed run"
+touch "$tmp/signgo"
+[ ! -e "$pfx_unix" ] || { echo "the temporary certificate $pfx_unix was left behind" >&2; exit 1; }
+echo "no .pfx left"
+
+# A build held by the stand-in python.exe, on a fresh wine server (a drag needs one).
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+rm -f "$tmp/go" "$tmp/argv"
+start_program "$tmp/out2.log"
+wait_for_stable_drawing "$window" "$tmp"
+read -r wx wy < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+drag_onto 440 368 "$script"
+for _ in $(seq 1 40); do
+  [ "$(count_colour '#ffffff' 440x30+215+352)" -ge 20 ] && break
+  sleep 0.25
+done
+xdotool mousemove $((wx + 449)) $((wy + 566)) sleep 0.2 click 1
+for _ in $(seq 1 80); do [ -s "$tmp/argv" ] && break; sleep 0.25; done
+[ -s "$tmp/argv" ] || { echo "Compile never started python.exe" >&2; exit 1; }
+close_now "during a build"
+touch "$tmp/go"

@@ -5,6 +5,7 @@
 //                         copy of the certificate file after /f, as it was while we ran)
 //   FAKE_SIGNTOOL_STDOUT  file copied byte for byte to standard output
 //   FAKE_SIGNTOOL_STDERR  file copied byte for byte to standard error
+//   FAKE_SIGNTOOL_HOLD    after recording, wait (up to 60 s) until this file exists
 //   FAKE_SIGNTOOL_EXIT    exit code, an unsigned decimal number (0 by default)
 
 #include <cstdio>
@@ -61,6 +62,9 @@ int wmain(int argc, wchar_t** argv) {
             if (std::wcscmp(argv[i], L"/f") == 0)
                 CopyFileW(argv[i + 1], (std::wstring(record) + L"\\pfx").c_str(), FALSE);
     }
+    if (const wchar_t* hold = _wgetenv(L"FAKE_SIGNTOOL_HOLD"))
+        for (int i = 0; i < 1200 && GetFileAttributesW(hold) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(50);
     // Bytes as given: text mode would turn each "\n" into "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
