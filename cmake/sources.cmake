@@ -61,6 +61,7 @@ set(VANTREL_UI_SOURCES
   ${_src}/app/compiler_app.cpp
   ${_src}/app/exclusive_worker.cpp
   ${_src}/app/photo_image.cpp
+  ${_src}/app/png_decode.cpp
   ${_src}/app/startup.cpp
   ${_src}/app/ui_queue.cpp
   ${_src}/build/build_page.cpp
