@@ -85,8 +85,10 @@ fuzz: deps
 	  fi; \
 	done
 
-# Function benchmarks, then start-up, idle, memory and log flood against wish peers (bench/run.sh).
+# Function benchmarks, then start-up (instructions and CPU), idle, memory and log flood against
+# wish peers (bench/run.sh). Valgrind is installed for this target only.
 bench: deps
+	@bash scripts/install-deps bench
 	cmake -S . -B $(OUT) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVANTREL_WERROR=$(WERROR) -DVANTREL_BENCH=ON
 	cmake --build $(OUT) --target benchmarks vantrel -j $(JOBS)
 	$(OUT)/bench/output_bench
