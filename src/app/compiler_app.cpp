@@ -46,9 +46,11 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     build_styles();
     build_notebook();
     build_compiler_tab();
-    build_seal_tab();
-    // Registering a drop target maps the toplevel at once: only after everything is built.
+    // Registering a drop target maps the toplevel at once: only after the first page is built.
+    // The window shows that page; the second is built while it maps, before the event loop
+    // runs, so no click can choose it and no drop can reach its zone before it is complete.
     script_input_.register_targets();
+    build_seal_tab();
     widgets::register_drop_targets(tk, data_list_);
     seal_input_.register_targets();
 }
