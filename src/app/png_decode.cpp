@@ -79,14 +79,16 @@ std::uint8_t paeth(int a, int b, int c) {
 }
 
 // Undoes the per-row filters of `data` (each row: a filter byte, then `stride` bytes) in
-// place; false for an unknown filter.
-bool unfilter(std::vector<std::uint8_t>& data, int height, std::size_t stride, int bpp) {
-    std::uint8_t* previous = nullptr;
+// place; false for an unknown filter. The first `bpp` bytes of a row have no left neighbour
+// and the first row none above (zeros, by the format), so those are done apart and the inner
+// loops test nothing: this runs over every byte of every image at start-up.
+bool unfilter(std::vector<std::uint8_t>& data, int height, std::size_t stride, std::size_t bpp) {
+    const std::vector<std::uint8_t> zeros(stride, 0);
+    const std::uint8_t* up = zeros.data();
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = data.data() + static_cast<std::size_t>(y) * (stride + 1);
-        const std::uint8_t filter = row[0];
         std::uint8_t* px = row + 1;
-        switch (filter) {
+        switch (row[0]) {
         case 0:
             break;
         case 1:
@@ -94,30 +96,26 @@ bool unfilter(std::vector<std::uint8_t>& data, int height, std::size_t stride, i
                 px[i] = static_cast<std::uint8_t>(px[i] + px[i - bpp]);
             break;
         case 2:
-            if (previous)
-                for (std::size_t i = 0; i < stride; ++i)
-                    px[i] = static_cast<std::uint8_t>(px[i] + previous[i]);
+            for (std::size_t i = 0; i < stride; ++i)
+                px[i] = static_cast<std::uint8_t>(px[i] + up[i]);
             break;
         case 3:
-            for (std::size_t i = 0; i < stride; ++i) {
-                const int left = i >= static_cast<std::size_t>(bpp) ? px[i - bpp] : 0;
-                const int up = previous ? previous[i] : 0;
-                px[i] = static_cast<std::uint8_t>(px[i] + (left + up) / 2);
-            }
+            for (std::size_t i = 0; i < bpp; ++i)
+                px[i] = static_cast<std::uint8_t>(px[i] + up[i] / 2);
+            for (std::size_t i = bpp; i < stride; ++i)
+                px[i] = static_cast<std::uint8_t>(px[i] + (px[i - bpp] + up[i]) / 2);
             break;
         case 4:
-            for (std::size_t i = 0; i < stride; ++i) {
-                const bool has_left = i >= static_cast<std::size_t>(bpp);
-                const int left = has_left ? px[i - bpp] : 0;
-                const int up = previous ? previous[i] : 0;
-                const int up_left = previous && has_left ? previous[i - bpp] : 0;
-                px[i] = static_cast<std::uint8_t>(px[i] + paeth(left, up, up_left));
-            }
+            // Paeth with no left neighbour predicts the byte above.
+            for (std::size_t i = 0; i < bpp; ++i)
+                px[i] = static_cast<std::uint8_t>(px[i] + up[i]);
+            for (std::size_t i = bpp; i < stride; ++i)
+                px[i] = static_cast<std::uint8_t>(px[i] + paeth(px[i - bpp], up[i], up[i - bpp]));
             break;
         default:
             return false;
         }
-        previous = px;
+        up = px;
     }
     return true;
 }
@@ -182,7 +180,7 @@ std::optional<RgbaImage> decode_plain_png(std::span<const std::uint8_t> bytes) {
     const std::size_t stride = static_cast<std::size_t>(image.width) * channels;
     std::vector<std::uint8_t> rows;
     if (!inflate_exact(compressed, (stride + 1) * image.height, rows) ||
-        !unfilter(rows, image.height, stride, channels))
+        !unfilter(rows, image.height, stride, static_cast<std::size_t>(channels)))
         return std::nullopt;
 
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
