@@ -70,7 +70,7 @@ test-tsan: deps
 # libFuzzer targets (clang, ASan + UBSan), each for FUZZ_SECONDS. New inputs go to
 # $(OUT)-fuzz/corpus/<target>; a crash leaves its input as $(OUT)-fuzz/<target>-crash-*.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := drop_list lines_decode win_quote milestones app_exec_link
+FUZZ_TARGETS := drop_list lines_decode win_quote milestones app_exec_link png_decode
 fuzz: deps
 	cmake -S fuzz -B $(OUT)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 	cmake --build $(OUT)-fuzz -j $(JOBS)
