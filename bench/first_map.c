@@ -18,6 +18,21 @@ enum { MAX_WINDOWS = 64 };
 static Window top_windows[MAX_WINDOWS];
 static int top_count;
 
+// The real function: next in the global scope, or inside libX11 where a program (python's
+// _tkinter) loaded Tk and Xlib privately, out of RTLD_NEXT's sight.
+static void* real_function(const char* name) {
+    void* f = dlsym(RTLD_NEXT, name);
+    if (!f) {
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        f = xlib ? dlsym(xlib, name) : NULL;
+    }
+    if (!f) {
+        fprintf(stderr, "first_map: no %s\n", name);
+        _exit(125);
+    }
+    return f;
+}
+
 typedef Window (*CreateWindowFn)(Display*, Window, int, int, unsigned, unsigned, unsigned, int,
                                  unsigned, Visual*, unsigned long, XSetWindowAttributes*);
 typedef int (*MapFn)(Display*, Window);
@@ -27,7 +42,7 @@ Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned wid
                      unsigned long mask, XSetWindowAttributes* attributes) {
     static CreateWindowFn real;
     if (!real)
-        real = (CreateWindowFn)dlsym(RTLD_NEXT, "XCreateWindow");
+        real = (CreateWindowFn)real_function("XCreateWindow");
     const Window window = real(display, parent, x, y, width, height, border, depth, window_class,
                                visual, mask, attributes);
     const int override_redirect =
@@ -50,7 +65,7 @@ static void stop_at_first_map(Window window) {
 int XMapWindow(Display* display, Window window) {
     static MapFn real;
     if (!real)
-        real = (MapFn)dlsym(RTLD_NEXT, "XMapWindow");
+        real = (MapFn)real_function("XMapWindow");
     stop_at_first_map(window);
     return real(display, window);
 }
@@ -58,7 +73,7 @@ int XMapWindow(Display* display, Window window) {
 int XMapRaised(Display* display, Window window) {
     static MapFn real;
     if (!real)
-        real = (MapFn)dlsym(RTLD_NEXT, "XMapRaised");
+        real = (MapFn)real_function("XMapRaised");
     stop_at_first_map(window);
     return real(display, window);
 }
