@@ -70,7 +70,7 @@ test-tsan: deps
 # libFuzzer targets (clang, ASan + UBSan), each for FUZZ_SECONDS. New inputs go to
 # $(OUT)-fuzz/corpus/<target>; a crash leaves its input as $(OUT)-fuzz/<target>-crash-*.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := drop_list lines_decode win_quote milestones app_exec_link pe_imports
+FUZZ_TARGETS := drop_list lines_decode win_quote milestones app_exec_link pe_imports png_decode
 fuzz: deps
 	cmake -S fuzz -B $(OUT)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 	cmake --build $(OUT)-fuzz -j $(JOBS)
@@ -85,8 +85,10 @@ fuzz: deps
 	  fi; \
 	done
 
-# Function benchmarks, then start-up, idle, memory and log flood against wish peers (bench/run.sh).
+# Function benchmarks, then start-up (instructions and CPU), idle, memory and log flood against
+# wish peers (bench/run.sh). Valgrind is installed for this target only.
 bench: deps
+	@bash scripts/install-deps bench
 	cmake -S . -B $(OUT) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVANTREL_WERROR=$(WERROR) -DVANTREL_BENCH=ON
 	cmake --build $(OUT) --target benchmarks vantrel -j $(JOBS)
 	$(OUT)/bench/output_bench

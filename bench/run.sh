@@ -3,6 +3,7 @@
 # Xvfb: xvfb-run -a -s "-screen 0 1280x800x24" bench/run.sh BUILD_DIR [ROUNDS]
 #
 # Window: what our window and each peer's are made of (census.tcl); a peer that differs is said.
+# Start-up instructions: one callgrind run of each to its first map (needs valgrind).
 # Start-up, idle and memory: ROUNDS interleaved rounds (default 20), each starting bare wish, a
 # wish script building our window (peer_window.tcl), the same in tkinter on Debian's python3
 # (python3-tk) and our program under mapwait. CPU time, not wall time: other work on the machine
@@ -80,6 +81,31 @@ report() { # TITLE KEY UNIT
   done
 }
 report "Start-up: CPU from exec to the window mapped" map_cpu_ms ms
+# Instructions from exec to the first map: one callgrind run each (first_map.so ends the
+# program as it maps its window). They do not vary with the machine's load, so start-up goals
+# are read from them. CALLGRIND_DIR=DIR keeps the profiles (callgrind_annotate DIR/NAME).
+cg_dir=${CALLGRIND_DIR:-$tmp}
+mkdir -p "$cg_dir"
+if command -v valgrind >/dev/null; then
+  echo "Start-up: instructions from exec to the window mapped (callgrind; ratio to bare wish, to the wish peer)"
+  for i in "${!names[@]}"; do
+    [ -n "${commands[$i]}" ] || continue
+    # shellcheck disable=SC2086
+    LD_PRELOAD=$(cd "$out" && pwd)/bench/first_map.so valgrind --tool=callgrind \
+      --callgrind-out-file="$cg_dir/${names[$i]}" ${commands[$i]} \
+      </dev/null >/dev/null 2>"$cg_dir/${names[$i]}.log" || true
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$cg_dir/${names[$i]}.log" >"$tmp/${names[$i]}.ir"
+  done
+  read -r wish_ir <"$tmp/wish.ir"
+  read -r peer_ir <"$tmp/peer_tcl.ir"
+  for n in "${names[@]}"; do
+    [ -s "$tmp/$n.ir" ] || continue
+    awk -v n="$n" -v v="$(cat "$tmp/$n.ir")" -v b="$wish_ir" -v p="$peer_ir" \
+      'BEGIN {printf "  %-13s %9.1f M  %5.2fx  %5.2fx\n", n, v / 1e6, v / b, v / p}'
+  done
+else
+  echo "(no instruction counts: valgrind is missing; scripts/install-deps bench installs it)"
+fi
 report "Idle: CPU in the 2 s after mapping" idle_cpu_ms ms
 report "Idle: context switches in the 2 s after mapping" idle_ctxsw ""
 report "Idle: CPU in the last 1.5 s of those 2 s (window drawn)" late_cpu_ms ms
@@ -149,7 +175,13 @@ startup_goals() {
   local ours peer
   read -r ours _ _ < <(median "$tmp/vantrel" map_cpu_ms)
   read -r peer _ _ < <(median "$tmp/peer_tcl" map_cpu_ms)
-  goal "start-up CPU to the window mapped: at most the wish peer's" "$ours" "$peer" ms
+  goal "start-up CPU to the window mapped: at most 0.8x the wish peer's" "$ours" "$peer * 0.8" ms
+  if [ -s "$tmp/vantrel.ir" ] && [ -s "$tmp/peer_tcl.ir" ]; then
+    ours=$(awk '{print $1 / 1e6}' "$tmp/vantrel.ir")
+    peer=$(awk '{print $1 / 1e6}' "$tmp/peer_tcl.ir")
+    goal "start-up instructions to the window mapped: at most 0.75x the wish peer's" \
+      "$ours" "$peer * 0.75" M
+  fi
   read -r ours _ _ < <(median "$tmp/vantrel" private_kb)
   read -r peer _ _ < <(median "$tmp/peer_tcl" private_kb)
   goal "idle private memory: at most the wish peer's + 512 kB" "$ours" "$peer + 512" kB

@@ -25,7 +25,7 @@ const std::string ILLUSTRATION = VANTREL_RESOURCES "/draganddrop.png";
 void BM_LoadScaledImage(benchmark::State& state, const std::string& path, int height) {
     vantrel::tk::Interp tcl(interp);
     for (auto _ : state) {
-        const auto image = vantrel::app::load_scaled_image(interp, true, path, height);
+        const auto image = vantrel::app::load_scaled_image(interp, true, path, height, "#001130");
         if (!image) {
             state.SkipWithError(("cannot load " + path).c_str());
             break;

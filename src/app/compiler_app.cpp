@@ -35,15 +35,11 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
         if (platform::path_exists(ico) && tk.try_call({"wm", "iconbitmap", master, ico}))
             window_icon = ico;
     } else if (host.system == platform::DARWIN || host.system == platform::LINUX) {
-        const std::string png = resource_path(host.resource_dir, "appicon.png");
-        if (platform::path_exists(png)) {
-            try {
-                std::string icon = tk("image", "create", "photo", "-file", png).str();
-                tk("wm", "iconphoto", master, "-default", icon);
-                window_icon = icon;
-            } catch (const tk::TclError&) {
-            }
-        }
+        // Read without the resampler: the icon does not depend on image support.
+        const auto icon =
+            load_icon_photo(tk.raw(), resource_path(host.resource_dir, "appicon.png"));
+        if (icon && tk.try_call({"wm", "iconphoto", master, "-default", *icon}))
+            window_icon = *icon;
     }
 
     _current_script_path.clear();
@@ -51,9 +47,11 @@ CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
     build_styles();
     build_notebook();
     build_compiler_tab();
-    build_seal_tab();
-    // Registering a drop target maps the toplevel at once: only after everything is built.
+    // Registering a drop target maps the toplevel at once: only after the first page is built.
+    // The window shows that page; the second is built while it maps, before the event loop
+    // runs, so no click can choose it and no drop can reach its zone before it is complete.
     script_input_.register_targets();
+    build_seal_tab();
     widgets::register_drop_targets(tk, data_list_);
     seal_input_.register_targets();
 }
@@ -70,7 +68,7 @@ CompilerApp::~CompilerApp() {
 void CompilerApp::build_header() {
     logo = load_scaled_image(tk.raw(), host.image_support,
                              resource_path(host.resource_dir, "vantreltransparent.png"),
-                             LOGO_MAX_HEIGHT);
+                             LOGO_MAX_HEIGHT, BG_COLOR);
     if (logo) {
         tk("label", ".logo", "-image", *logo, "-background", BG_COLOR, "-borderwidth", 0);
         tk("pack", ".logo", "-side", "top", "-pady", pad(15, 10));

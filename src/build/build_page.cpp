@@ -30,7 +30,7 @@ void CompilerApp::build_compiler_tab() {
 
     dnd_image_ref = load_scaled_image(tk.raw(), host.image_support,
                                       resource_path(host.resource_dir, "draganddrop.png"),
-                                      DND_IMAGE_MAX_HEIGHT);
+                                      DND_IMAGE_MAX_HEIGHT, INPUT_BG_COLOR);
     script_input_.build(tk, ".script_zone", form + ".script_buttons",
                         {.placeholder = PLACEHOLDER_SCRIPT_TEXT}, dnd_image_ref, ".py",
                         _current_script_path, button_makers(),

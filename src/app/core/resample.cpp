@@ -171,4 +171,16 @@ std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::ui
     return result;
 }
 
+void flatten_onto(std::vector<std::uint8_t>& rgba, Rgb background) {
+    const std::uint32_t under[3] = {background.r, background.g, background.b};
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const std::uint32_t a = rgba[i + 3];
+        if (a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + under[c] * (255 - a)) / 255);
+        rgba[i + 3] = 255;
+    }
+}
+
 } // namespace vantrel::app

@@ -30,4 +30,18 @@ std::optional<std::vector<std::uint8_t>> resample_rgba(const std::vector<std::ui
                                                        int width, int height, int new_width,
                                                        int new_height);
 
+/// An opaque colour, 8 bits a channel.
+struct Rgb {
+    std::uint8_t r;
+    std::uint8_t g;
+    std::uint8_t b;
+};
+
+/// Lays straight 8-bit RGBA (rows packed) over a solid `background`, in place, and makes every
+/// pixel opaque. The blend is Tk's own for a photo with partial transparency drawn on a solid
+/// colour (colour * alpha + background * (255 - alpha), divided by 255 and truncated), so the
+/// result shows exactly as the transparent image would on that background; a fully transparent
+/// pixel becomes the background. Pure; any thread.
+void flatten_onto(std::vector<std::uint8_t>& rgba, Rgb background);
+
 } // namespace vantrel::app
