@@ -118,6 +118,17 @@ void CompilerApp::build_notebook() {
     tk(notebook, "select", tab_compiler);
 }
 
+const std::optional<std::string>& CompilerApp::drop_zone_image() {
+    if (!dnd_image_loaded_) {
+        dnd_image_loaded_ = true;
+        // Drawn on the zones' background, which never changes (load_scaled_image).
+        dnd_image_ref = load_scaled_image(tk.raw(), host.image_support,
+                                          resource_path(host.resource_dir, "draganddrop.png"),
+                                          DND_IMAGE_MAX_HEIGHT, INPUT_BG_COLOR);
+    }
+    return dnd_image_ref;
+}
+
 platform::RunHost CompilerApp::run_host() const {
     return {host.system, host.text_encoding,
             [](const std::string& path) { return tk::from_native(path); }};

@@ -71,9 +71,13 @@ class CompilerApp {
     std::optional<std::string> ask_open_file(const std::vector<FileFilter>& filters,
                                              const std::string& title = {});
     std::vector<std::string> ask_open_files(const std::string& title);
+    /// The illustration both drop zones show: loaded at the first call, then the same photo
+    /// image; nothing when it cannot be shown.
+    const std::optional<std::string>& drop_zone_image();
 
     // ---- build page --------------------------------------------------------------------
     std::string script_path_label;
+    /// The drop zones' illustration, loaded by the first zone that asks (drop_zone_image).
     std::optional<std::string> dnd_image_ref;
     std::string progress_label;
     std::string progress_var; ///< name of the Tcl variable behind the bar
@@ -188,6 +192,7 @@ class CompilerApp {
     int buttons_made_ = 0;                      // UI thread only
     bool build_running_ = false;                // UI thread only
     bool seal_running_ = false;                 // UI thread only
+    bool dnd_image_loaded_ = false;             // UI thread only
     std::shared_ptr<std::atomic<int>> workers_; // running workers, for the destructor
 };
 

@@ -28,11 +28,8 @@ void CompilerApp::build_compiler_tab() {
     tk("grid", form + ".script_label", "-row", 0, "-column", 0, "-sticky", "nw", "-pady",
        pad(8, 0));
 
-    dnd_image_ref = load_scaled_image(tk.raw(), host.image_support,
-                                      resource_path(host.resource_dir, "draganddrop.png"),
-                                      DND_IMAGE_MAX_HEIGHT, INPUT_BG_COLOR);
     script_input_.build(tk, ".script_zone", form + ".script_buttons",
-                        {.placeholder = PLACEHOLDER_SCRIPT_TEXT}, dnd_image_ref, ".py",
+                        {.placeholder = PLACEHOLDER_SCRIPT_TEXT}, drop_zone_image(), ".py",
                         _current_script_path, button_makers(),
                         {[this](const std::string& data) { handle_drop(data); },
                          [this] { select_script(); }, [this] { clear_script(); }});

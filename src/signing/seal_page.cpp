@@ -82,14 +82,13 @@ void CompilerApp::build_seal_exe_rows(const std::string& tab) {
     const std::string exe_row = tab + ".exe_row";
     tk("frame", exe_row, "-background", BG_COLOR);
     tk("pack", exe_row, "-fill", "x", "-padx", 60, "-pady", pad(4, 0));
-    // Both zones show the same illustration, which the build page loads.
     // Narrower and centred, with no space above the image or below the path.
     const widgets::DropZoneLook look{.placeholder = PLACEHOLDER_EXE_TEXT,
                                      .wrap_length = 480,
                                      .place_centred = true,
                                      .image_pad_top = 0,
                                      .label_pad_bottom = 0};
-    seal_input_.build(tk, ".seal_zone", exe_row + ".buttons", look, dnd_image_ref, ".exe",
+    seal_input_.build(tk, ".seal_zone", exe_row + ".buttons", look, drop_zone_image(), ".exe",
                       _seal_exe_path, button_makers(),
                       {[this](const std::string& data) { _seal_exe_drop(data); },
                        [this] { _seal_browse_exe(); }, [this] { _seal_clear_exe(); }});
