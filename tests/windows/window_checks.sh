@@ -4,6 +4,30 @@
 
 VANTREL_TITLE="Vantrel Universal Compiler"
 
+# How every such test begins: a display, the prefix, and a scratch folder $tmp that goes, with
+# the test's wine server, when the test ends.
+#   begin_program_test WINE WINESERVER
+begin_program_test() {
+  [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
+  prepare_wine_prefix "$1" "$2"
+  tmp=$(mktemp -d)
+  # shellcheck disable=SC2064 # the server's path is fixed now; $tmp is read at exit
+  trap "'$2' -k 2>/dev/null || true; rm -rf \"\$tmp\"" EXIT
+}
+
+# The started program as a person first sees it: its window mapped (sets $window) and drawn,
+# the logo in it and its icon on it. The last screenshot is $tmp/shot.png. Returns 1 (having
+# said why) when one of them is missing.
+#   check_started_program LOG
+check_started_program() {
+  wait_for_program_window "$1" || return 1
+  wait_for_stable_drawing "$window" "$tmp"
+  local status=0
+  check_logo_drawn "$window" "$tmp/shot.png" || status=1
+  check_window_icon "$window" || status=1
+  return $status
+}
+
 # A prefix made once; wineboot's own windows come and go before the test's program starts.
 #   prepare_wine_prefix WINE WINESERVER
 prepare_wine_prefix() {

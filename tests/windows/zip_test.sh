@@ -7,11 +7,8 @@
 #   (WINEPREFIX and DISPLAY from the caller)
 set -euo pipefail
 package_dir=$1 win=$2 version=$3 wine=$4 wineserver=$5 source_dir=$6
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 source "$source_dir/tests/windows/window_checks.sh"
-prepare_wine_prefix "$wine" "$wineserver"
-tmp=$(mktemp -d)
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
+begin_program_test "$wine" "$wineserver"
 
 name="vantrel-$version-win64"
 zip="$package_dir/$name.zip"
@@ -30,10 +27,7 @@ diff -r "$win" "$app" >&2 || { echo "the unpacked zip differs from win/" >&2; ex
 echo "$name.zip unpacked into $place: the whole of win/"
 
 "$wine" "$app/vantrel.exe" >"$tmp/out.log" 2>&1 </dev/null &
-wait_for_program_window "$tmp/out.log"
-wait_for_stable_drawing "$window" "$tmp"
 status=0
-check_logo_drawn "$window" "$tmp/shot.png" || status=1
-check_window_icon "$window" || status=1
+check_started_program "$tmp/out.log" || status=1
 cp "$tmp/shot.png" zip_test-window.png
 [ $status = 0 ] || { echo "screenshot: $PWD/zip_test-window.png" >&2; exit 1; }
