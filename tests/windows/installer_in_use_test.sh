@@ -8,11 +8,14 @@
 #    uninstaller asks to close Vantrel; Cancel ends it with exit code 3 and nothing removed.
 #    Again, the program closed while the question is shown, Retry: everything removed, exit 0;
 #    the finish page shows the program's own picture.
-# 4. With the program closed, a silent install and uninstall: exit code 0 and nothing left.
-#   installer_in_use_test.sh SETUP_EXE VERSION WINE WINESERVER SOURCE_DIR
+# 4. An installed file that another program holds open (not one the running check asks about):
+#    the silent uninstall removes the rest but ends with exit code 4 and keeps that file,
+#    uninstall.exe, the shortcut and the entry; once the file is free, it removes everything.
+# 5. With the program closed, a silent install and uninstall: exit code 0 and nothing left.
+#   installer_in_use_test.sh SETUP_EXE VERSION WINE WINESERVER HELPERS_DIR SOURCE_DIR
 #   (WINEPREFIX and DISPLAY from the caller)
 set -euo pipefail
-setup=$1 version=$2 wine=$3 wineserver=$4 source_dir=$5
+setup=$1 version=$2 wine=$3 wineserver=$4 helpers=$5 source_dir=$6
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 source "$source_dir/tests/windows/window_checks.sh"
 [[ "$WINEPREFIX" == */wineprefix-* ]] || { echo "WINEPREFIX=$WINEPREFIX is not a test prefix" >&2; exit 1; }
@@ -189,7 +192,33 @@ code=$(wait_for_code 60)
 check_all_gone "Retry after closing Vantrel"
 echo "interactive uninstall, Retry after closing Vantrel: exit 0, everything removed"
 
-# ---- 4. nothing running ------------------------------------------------------------------
+# ---- 4. a file held by another program -----------------------------------------------------
+code=0
+"$wine" "$setup" /S </dev/null || code=$?
+[ "$code" = 0 ] || fail "a silent install ended with $code"
+held="$folder_unix/vantreltransparent.png"
+mkfifo "$tmp/hold"
+"$wine" "$helpers/file_holder.exe" "$(windows_path "$held")" <"$tmp/hold" >"$tmp/holder.out" 2>&1 &
+exec 9>"$tmp/hold"
+for _ in $(seq 1 60); do grep -q held "$tmp/holder.out" && break; sleep 0.5; done
+grep -q held "$tmp/holder.out" || fail "file_holder did not open $held: $(cat "$tmp/holder.out")"
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 4 ] || fail "a silent uninstall with a file held open ended with $code, not 4"
+left=$(state)
+expected_left=$(printf '%s\n' ./uninstall.exe ./vantreltransparent.png shortcut)
+[ "$(grep -v REG_ <<<"$left" | sed 's/ .*//')" = "$expected_left" ] ||
+  fail "with a file held open, the uninstaller should leave that file, uninstall.exe and the shortcut; it left:"$'\n'"$left"
+grep -q QuietUninstallString <<<"$left" || fail "with a file held open, the uninstaller dropped its entry"
+exec 9>&-
+wait
+echo "a file held open: exit 4, that file, uninstall.exe, shortcut and entry kept"
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 0 ] || fail "uninstalling again once the file was free ended with $code, not 0"
+"$wineserver" -w
+check_all_gone "uninstalling again once the file was free"
+echo "uninstalled again once the file was free: exit 0, nothing left"
+
+# ---- 5. nothing running ------------------------------------------------------------------
 code=0
 "$wine" "$setup" /S </dev/null || code=$?
 [ "$code" = 0 ] || fail "a silent install ended with $code"
