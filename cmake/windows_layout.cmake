@@ -48,6 +48,7 @@ add_custom_target(vantrel_win_folder ALL
 # The Windows download (make package-windows): vantrel-<version>-win64.zip of the win/ folder
 # and the NSIS installer vantrel-<version>-win64-setup.exe, both in VANTREL_PACKAGE_DIR.
 find_program(VANTREL_MAKENSIS makensis)
+find_program(VANTREL_CONVERT convert)
 set(VANTREL_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH
     "Where package_windows puts the zip and the installer")
 set(VANTREL_SIGNED_EXE "" CACHE FILEPATH
@@ -57,6 +58,8 @@ add_custom_target(package_windows
           -DWORK_DIR=${CMAKE_BINARY_DIR}/package -DVERSION=${PROJECT_VERSION}
           -DVERSION_QUAD=${VANTREL_VERSION_QUAD} -DMAKENSIS=${VANTREL_MAKENSIS}
           -DNSI=${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.nsi -DICON=${VANTREL_ICON}
+          -DLOGO=${PROJECT_SOURCE_DIR}/resources/vantreltransparent.png
+          -DCONVERT=${VANTREL_CONVERT}
           -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
   DEPENDS vantrel_win_folder
   VERBATIM)

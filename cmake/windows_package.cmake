@@ -7,6 +7,11 @@
 #   windows.installer      installs silently per user, per machine and with /D=, checks the
 #                          shortcut, the uninstall entry and the version resources, starts the
 #                          installed program and uninstalls (tests/windows/installer_test.sh)
+#   windows.installer_in_use  installs, starts the installed program and uninstalls and
+#                          installs over it, silently and driven with xdotool: refused with
+#                          exit code 3 and nothing changed; after closing it, all removed; a
+#                          file held open keeps the entry (exit code 4)
+#                          (tests/windows/installer_in_use_test.sh)
 #
 # The version they expect is this project's PROJECT_VERSION, the one the .deb carries.
 
@@ -41,3 +46,16 @@ set_tests_properties(windows.installer PROPERTIES
   RESOURCE_LOCK display
   TIMEOUT 900
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-installer;${_package_wine_environment}")
+
+# Its own prefix: it starts the installed program and ends its wineserver.
+add_test(NAME windows.installer_in_use
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/installer_in_use_test.sh
+                 ${CMAKE_BINARY_DIR}/vantrel-${PROJECT_VERSION}-win64-setup.exe
+                 ${PROJECT_VERSION} ${VANTREL_WINE} ${VANTREL_WINESERVER}
+                 ${VANTREL_WINDOWS_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+         WORKING_DIRECTORY ${VANTREL_WINDOWS_PROGRAM_DIR})
+set_tests_properties(windows.installer_in_use PROPERTIES
+  LABELS windows FIXTURES_REQUIRED "windows_program;windows_package;windows_build"
+  RESOURCE_LOCK display
+  TIMEOUT 900
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-installer-in-use;${_package_wine_environment}")

@@ -35,16 +35,16 @@ reg_value() {
   "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
-# Runs an entry's QuietUninstallString as Windows does: the quoted program, then its switches.
-# NSIS uninstallers copy themselves to %TEMP% and return at once: wait for the prefix to settle.
+# Runs an entry's QuietUninstallString as Windows does and expects exit code 0. The string ends
+# in _?=<folder>, which takes the rest of the line, blanks included, unquoted: only a command
+# line written out keeps it so (wine would quote an argument with a blank), hence a batch file.
 run_quiet_uninstall() {
-  local command=$1 program switches
-  [[ "$command" == \"*\"* ]] || fail "QuietUninstallString is not a quoted program: $command"
-  program=${command#\"}
-  program=${program%%\"*}
-  switches=${command#\"*\"}
-  # shellcheck disable=SC2086 # the switches are separate words, as on a command line
-  "$wine" "$program" $switches </dev/null
+  local command=$1 code=0
+  [[ "$command" == \"*\"*" /S _?="* ]] || fail "QuietUninstallString is not a quoted program run silently in place: $command"
+  printf '%s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$tmp/uninstall.bat"
+  "$wine" cmd /c "$(windows_path "$tmp/uninstall.bat")" </dev/null >/dev/null 2>&1 || code=$?
+  [ "$code" = 0 ] || fail "the quiet uninstall ended with exit code $code"
+  # What is left of the folder goes once the uninstaller has ended.
   "$wineserver" -w
 }
 # The files under a folder, relative to it, sorted.
@@ -102,8 +102,8 @@ check_value "$key" DisplayVersion "$version"
 check_value "$key" Publisher "Vantrel developers"
 check_value "$key" DisplayIcon "$folder\\vantrel.exe,0"
 check_value "$key" InstallLocation "$folder"
-check_value "$key" UninstallString "\"$folder\\uninstall.exe\" /CurrentUser"
-check_value "$key" QuietUninstallString "\"$folder\\uninstall.exe\" /CurrentUser /S"
+check_value "$key" UninstallString "\"$folder\\uninstall.exe\" /CurrentUser _?=$folder"
+check_value "$key" QuietUninstallString "\"$folder\\uninstall.exe\" /CurrentUser /S _?=$folder"
 # In KB, as Windows reads it: within a tenth of what the files take.
 size_kb=$(( $(reg_value "$key" EstimatedSize) ))
 actual_kb=$(find "$folder_unix" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
@@ -179,7 +179,7 @@ common_programs_unix=$(unix_path "$program_data\\Microsoft\\Windows\\Start Menu\
 [ -f "$(unix_path "$machine_folder")/vantrel.exe" ] || fail "/AllUsers did not install into $machine_folder"
 [ -f "$common_programs_unix/Vantrel.lnk" ] || fail "/AllUsers made no shortcut in the common Start menu"
 check_value "$machine_key" DisplayVersion "$version"
-check_value "$machine_key" QuietUninstallString "\"$machine_folder\\uninstall.exe\" /AllUsers /S"
+check_value "$machine_key" QuietUninstallString "\"$machine_folder\\uninstall.exe\" /AllUsers /S _?=$machine_folder"
 "$wine" reg query "$key" >/dev/null 2>&1 && fail "a per-machine install wrote a per-user entry"
 [ ! -e "$programs_unix/Vantrel.lnk" ] || fail "a per-machine install wrote a per-user shortcut"
 run_quiet_uninstall "$(reg_value "$machine_key" QuietUninstallString)"

@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The installer and the uninstaller meeting a Vantrel that runs from the install folder, under
+# wine in a prefix of its own, on the test's X display.
+# 1. Silent uninstall (the entry's QuietUninstallString) while it runs: exit code 3, and every
+#    installed file, uninstall.exe, the shortcut and the "Apps & features" entry are still there.
+# 2. Silent install over it: exit code 3, no installed file rewritten.
+# 3. Interactive uninstall (the entry's UninstallString) while it runs, driven with xdotool: the
+#    uninstaller asks to close Vantrel; Cancel ends it with exit code 3 and nothing removed.
+#    Again, the program closed while the question is shown, Retry: everything removed, exit 0;
+#    the finish page shows the program's own picture.
+# 4. An installed file that another program holds open (not one the running check asks about):
+#    the silent uninstall removes the rest but ends with exit code 4 and keeps that file,
+#    uninstall.exe, the shortcut and the entry; once the file is free, it removes everything.
+# 5. With the program closed, a silent install and uninstall: exit code 0 and nothing left.
+#   installer_in_use_test.sh SETUP_EXE VERSION WINE WINESERVER HELPERS_DIR SOURCE_DIR
+#   (WINEPREFIX and DISPLAY from the caller)
+set -euo pipefail
+setup=$1 version=$2 wine=$3 wineserver=$4 helpers=$5 source_dir=$6
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
+source "$source_dir/tests/windows/window_checks.sh"
+[[ "$WINEPREFIX" == */wineprefix-* ]] || { echo "WINEPREFIX=$WINEPREFIX is not a test prefix" >&2; exit 1; }
+rm -rf "$WINEPREFIX"
+tmp=$(mktemp -d)
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME="$tmp/xdg"
+prepare_wine_prefix "$wine" "$wineserver"
+
+fail() { echo "$*" >&2; exit 1; }
+win_env() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
+unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+reg_value() {
+  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+# Runs a command line as Windows runs an entry's string (the _?= switch takes the rest of the
+# line, blanks included, unquoted: only a written-out command line keeps it so) and prints the
+# exit code the caller gets.
+run_command_line() {
+  printf '%s\r\nexit /b %%errorlevel%%\r\n' "$1" >"$tmp/run.bat"
+  local code=0
+  "$wine" cmd /c "$(windows_path "$tmp/run.bat")" </dev/null >/dev/null 2>&1 || code=$?
+  echo "$code"
+}
+
+local_app_data=$(win_env LOCALAPPDATA)
+app_data=$(win_env APPDATA)
+folder_unix=$(unix_path "$local_app_data\\Programs\\Vantrel")
+shortcut_unix=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs")/Vantrel.lnk
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel'
+
+# What an install leaves: every file with its time and size, the shortcut, the entry's values.
+state() {
+  (cd "$folder_unix" && find . -type f -printf '%p %s %T@\n' | LC_ALL=C sort)
+  [ -f "$shortcut_unix" ] && echo "shortcut"
+  "$wine" reg query "$key" 2>/dev/null | tr -d '\r' | grep REG_ | LC_ALL=C sort
+}
+check_installed_as() { # EXPECTED_STATE WHAT
+  local now
+  now=$(state)
+  [ "$now" = "$1" ] || { diff <(echo "$1") <(echo "$now") >&2 || true; fail "$2"; }
+  grep -q '^\./uninstall\.exe ' <<<"$now" && grep -qx shortcut <<<"$now" &&
+    grep -q UninstallString <<<"$now" || fail "$2: the install is incomplete"
+}
+check_all_gone() { # WHAT
+  [ ! -e "$folder_unix" ] || { find "$folder_unix" >&2; fail "$1: the install folder is still there"; }
+  [ ! -e "$shortcut_unix" ] || fail "$1: the Start-menu shortcut is still there"
+  ! "$wine" reg query "$key" >/dev/null 2>&1 || fail "$1: the uninstall entry is still there"
+}
+
+start_program() {
+  "$wine" "$folder_unix/vantrel.exe" >"$tmp/program.log" 2>&1 </dev/null &
+  wait_for_program_window "$tmp/program.log"
+}
+# As a person closes it would do as well; ending the process is what matters to the files.
+close_program() {
+  "$wine" taskkill /F /IM vantrel.exe >/dev/null 2>&1 || true
+  for _ in $(seq 1 60); do
+    xdotool search --onlyvisible --name "^$VANTREL_TITLE\$" >/dev/null 2>&1 || return 0
+    sleep 0.5
+  done
+  fail "Vantrel did not end"
+}
+
+"$wine" "$setup" /S </dev/null
+"$wineserver" -w
+# A program started after a display-less install may not show its window (design notes).
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+[ -f "$folder_unix/vantrel.exe" ] || fail "nothing was installed in $folder_unix"
+# Times no install writes: a file the installer rewrote would show its build's time instead.
+find "$folder_unix" -type f -exec touch -d '2001-02-03 04:05:06' {} +
+installed=$(state)
+
+# ---- 1. silent uninstall while it runs ----------------------------------------------------
+start_program
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 3 ] || fail "a silent uninstall while Vantrel runs ended with $code, not 3"
+check_installed_as "$installed" "a silent uninstall while Vantrel runs changed the install"
+echo "silent uninstall while running: exit 3, files, uninstall.exe, shortcut and entry kept"
+
+# ---- 2. silent install over it ------------------------------------------------------------
+code=0
+"$wine" "$setup" /S </dev/null || code=$?
+[ "$code" = 3 ] || fail "a silent install over a running Vantrel ended with $code, not 3"
+check_installed_as "$installed" "a silent install over a running Vantrel changed the install"
+echo "silent install over a running copy: exit 3, no file rewritten"
+
+# ---- 3. interactive uninstall -------------------------------------------------------------
+title='^Vantrel Uninstall'
+# The uninstaller's windows (its page and its message boxes share the title), sorted by height:
+# "ID HEIGHT" lines.
+uninstaller_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+    echo "$w $(xdotool getwindowgeometry --shell "$w" | sed -n 's/^HEIGHT=//p')"
+  done | sort -k2 -n
+}
+# Waits up to 120 s for a window of the uninstaller taller (page) or lower (message box) than
+# 250 px and sets $found to its id.
+wait_for() { # page|box
+  found=
+  for _ in $(seq 1 240); do
+    if [ "$1" = page ]; then
+      found=$(uninstaller_windows | awk '$2 >= 250 { print $1 }' | tail -n 1)
+    else
+      found=$(uninstaller_windows | awk '$2 < 250 { print $1 }' | head -n 1)
+    fi
+    [ -n "$found" ] && return 0
+    sleep 0.5
+  done
+  import -window root "$tmp/screen.png" 2>/dev/null && cp "$tmp/screen.png" installer_in_use-failure.png
+  fail "no $1 of the uninstaller within 120 s (screen: $PWD/installer_in_use-failure.png)"
+}
+press() { # WINDOW KEY
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.3
+  xdotool key "$2"
+}
+wait_for_code() { # SECONDS; the code of the uninstaller run in the background
+  for _ in $(seq 1 $(($1 * 2))); do
+    [ -s "$tmp/code" ] && { cat "$tmp/code"; return 0; }
+    sleep 0.5
+  done
+  import -window root "$tmp/screen.png" 2>/dev/null && cp "$tmp/screen.png" installer_in_use-failure.png
+  fail "the uninstaller did not end (screen: $PWD/installer_in_use-failure.png)"
+}
+interactive_uninstall() {
+  : >"$tmp/code"
+  (run_command_line "$(reg_value "$key" UninstallString)" >"$tmp/code.new" && mv "$tmp/code.new" "$tmp/code") &
+  wait_for page
+  page=$found
+  press "$page" Return # Uninstall
+  wait_for box
+  box=$found
+}
+
+interactive_uninstall
+import -window "$box" installer_in_use-question.png
+press "$box" Escape # Cancel
+# Aborted, the page offers only to close it, once the section has ended: pressed until it does.
+for _ in $(seq 1 30); do
+  page=$(uninstaller_windows | awk '$2 >= 250 { print $1 }' | tail -n 1)
+  [ -s "$tmp/code" ] || [ -z "$page" ] && break
+  press "$page" Return
+  sleep 2
+done
+code=$(wait_for_code 60)
+[ "$code" = 3 ] || fail "cancelling the question ended the uninstaller with $code, not 3"
+check_installed_as "$installed" "Cancel on the question changed the install"
+echo "interactive uninstall, Cancel on 'close Vantrel': exit 3, nothing removed"
+
+interactive_uninstall
+close_program
+press "$box" Return # Retry
+# The finish page, with the picture at its left: the mark's teal in the 164 px strip.
+for _ in $(seq 1 120); do
+  wait_for page
+  import -window "$found" "$tmp/finish.png"
+  teal=$(convert "$tmp/finish.png" -crop 164x314+0+0 -fuzz 12% -fill black +opaque '#39C49F' \
+           -fill white -opaque '#39C49F' -format '%[fx:mean*w*h]' info:)
+  [ "${teal%.*}" -gt 1500 ] && break
+  sleep 0.5
+done
+cp "$tmp/finish.png" installer_in_use-finish.png
+[ "${teal%.*}" -gt 1500 ] ||
+  fail "the uninstaller's finish page shows no Vantrel picture ($teal teal pixels; $PWD/installer_in_use-finish.png)"
+echo "finish page: the program's picture ($teal teal pixels), $PWD/installer_in_use-finish.png"
+press "$found" Return # Finish
+code=$(wait_for_code 60)
+[ "$code" = 0 ] || fail "Retry after closing Vantrel ended the uninstaller with $code, not 0"
+"$wineserver" -w
+check_all_gone "Retry after closing Vantrel"
+echo "interactive uninstall, Retry after closing Vantrel: exit 0, everything removed"
+
+# ---- 4. a file held by another program -----------------------------------------------------
+code=0
+"$wine" "$setup" /S </dev/null || code=$?
+[ "$code" = 0 ] || fail "a silent install ended with $code"
+held="$folder_unix/vantreltransparent.png"
+mkfifo "$tmp/hold"
+"$wine" "$helpers/file_holder.exe" "$(windows_path "$held")" <"$tmp/hold" >"$tmp/holder.out" 2>&1 &
+exec 9>"$tmp/hold"
+for _ in $(seq 1 60); do grep -q held "$tmp/holder.out" && break; sleep 0.5; done
+grep -q held "$tmp/holder.out" || fail "file_holder did not open $held: $(cat "$tmp/holder.out")"
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 4 ] || fail "a silent uninstall with a file held open ended with $code, not 4"
+left=$(state)
+expected_left=$(printf '%s\n' ./uninstall.exe ./vantreltransparent.png shortcut)
+[ "$(grep -v REG_ <<<"$left" | sed 's/ .*//')" = "$expected_left" ] ||
+  fail "with a file held open, the uninstaller should leave that file, uninstall.exe and the shortcut; it left:"$'\n'"$left"
+grep -q QuietUninstallString <<<"$left" || fail "with a file held open, the uninstaller dropped its entry"
+exec 9>&-
+wait
+echo "a file held open: exit 4, that file, uninstall.exe, shortcut and entry kept"
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 0 ] || fail "uninstalling again once the file was free ended with $code, not 0"
+"$wineserver" -w
+check_all_gone "uninstalling again once the file was free"
+echo "uninstalled again once the file was free: exit 0, nothing left"
+
+# ---- 5. nothing running ------------------------------------------------------------------
+code=0
+"$wine" "$setup" /S </dev/null || code=$?
+[ "$code" = 0 ] || fail "a silent install ended with $code"
+code=$(run_command_line "$(reg_value "$key" QuietUninstallString)")
+[ "$code" = 0 ] || fail "a silent uninstall with Vantrel closed ended with $code, not 0"
+"$wineserver" -w
+check_all_gone "a silent uninstall with Vantrel closed"
+echo "silent install and uninstall with Vantrel closed: exit 0, nothing left"
