@@ -16,14 +16,8 @@
 #   (WINEPREFIX and DISPLAY from the caller)
 set -euo pipefail
 setup=$1 version=$2 wine=$3 wineserver=$4 helpers=$5 source_dir=$6
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 source "$source_dir/tests/windows/window_checks.sh"
-[[ "$WINEPREFIX" == */wineprefix-* ]] || { echo "WINEPREFIX=$WINEPREFIX is not a test prefix" >&2; exit 1; }
-rm -rf "$WINEPREFIX"
-tmp=$(mktemp -d)
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
-export XDG_DATA_HOME="$tmp/xdg"
-prepare_wine_prefix "$wine" "$wineserver"
+begin_program_test "$wine" "$wineserver" fresh
 
 fail() { echo "$*" >&2; exit 1; }
 win_env() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }

@@ -16,16 +16,9 @@
 #   (WINEPREFIX and DISPLAY from the caller)
 set -euo pipefail
 setup=$1 win=$2 version=$3 wine=$4 wineserver=$5 helpers=$6 source_dir=$7
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
 source "$source_dir/tests/windows/window_checks.sh"
 # The prefix is rebuilt for every run: the test checks what an install adds to it.
-[[ "$WINEPREFIX" == */wineprefix-* ]] || { echo "WINEPREFIX=$WINEPREFIX is not a test prefix" >&2; exit 1; }
-rm -rf "$WINEPREFIX"
-tmp=$(mktemp -d)
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
-# Shortcuts made in the prefix must not become menu entries of the machine running the test.
-export XDG_DATA_HOME="$tmp/xdg"
-prepare_wine_prefix "$wine" "$wineserver"
+begin_program_test "$wine" "$wineserver" fresh
 
 fail() { echo "$*" >&2; exit 1; }
 win_env() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
@@ -122,11 +115,8 @@ echo "Start menu: Vantrel.lnk to vantrel.exe, with its icon"
 # Started the way the Start menu starts it: the shell opens the shortcut.
 "$wine" start "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Vantrel.lnk" \
   >"$tmp/out.log" 2>&1 </dev/null &
-wait_for_program_window "$tmp/out.log"
-wait_for_stable_drawing "$window" "$tmp"
 status=0
-check_logo_drawn "$window" "$tmp/shot.png" || status=1
-check_window_icon "$window" || status=1
+check_started_program "$tmp/out.log" || status=1
 # Kept for a person to look at, with the whole screen around it.
 cp "$tmp/shot.png" installer_test-window.png
 import -window root installer_test-screen.png

@@ -5,14 +5,22 @@
 VANTREL_TITLE="Vantrel Universal Compiler"
 
 # How every such test begins: a display, the prefix, and a scratch folder $tmp that goes, with
-# the test's wine server, when the test ends.
-#   begin_program_test WINE WINESERVER
+# the test's wine server, when the test ends. With "fresh" the prefix is made anew (a test of
+# what an install adds to it), and shortcuts made in it do not become menu entries of the
+# machine running the test.
+#   begin_program_test WINE WINESERVER [fresh]
 begin_program_test() {
   [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run (make test does)" >&2; exit 1; }
-  prepare_wine_prefix "$1" "$2"
   tmp=$(mktemp -d)
   # shellcheck disable=SC2064 # the server's path is fixed now; $tmp is read at exit
   trap "'$2' -k 2>/dev/null || true; rm -rf \"\$tmp\"" EXIT
+  if [ "${3:-}" = fresh ]; then
+    [[ "$WINEPREFIX" == */wineprefix-* ]] ||
+      { echo "WINEPREFIX=$WINEPREFIX is not a test prefix" >&2; exit 1; }
+    rm -rf "$WINEPREFIX"
+    export XDG_DATA_HOME="$tmp/xdg"
+  fi
+  prepare_wine_prefix "$1" "$2"
 }
 
 # The started program as a person first sees it: its window mapped (sets $window) and drawn,
