@@ -150,43 +150,40 @@ std::optional<std::string> load_scaled(tk::Interp& tcl, bool can_resample, const
     return new_photo(tcl, *image, false);
 }
 
-} // namespace
-
-std::optional<std::string> load_scaled_image(Tcl_Interp* interp, bool image_support,
-                                             const std::string& path, int target_height,
-                                             const std::string& background) {
+/// Runs `load` on the image at `path` when it is a file. A decoration that cannot be loaded is
+/// left out without a word: nothing, and the interpreter's result cleared.
+template <typename Load>
+std::optional<std::string> quietly(Tcl_Interp* interp, const std::string& path, Load load) {
     if (!interp || !platform::is_regular_file(path))
         return std::nullopt;
     tk::Interp tcl(interp);
     try {
-        auto name = load_scaled(tcl, image_support, path, target_height, background);
+        std::optional<std::string> name = load(tcl);
         if (!name)
             Tcl_ResetResult(interp);
         return name;
     } catch (const std::exception&) {
-        // A decoration that cannot be loaded is left out without a word.
         Tcl_ResetResult(interp);
         return std::nullopt;
     }
 }
 
+} // namespace
+
+std::optional<std::string> load_scaled_image(Tcl_Interp* interp, bool image_support,
+                                             const std::string& path, int target_height,
+                                             const std::string& background) {
+    return quietly(interp, path, [&](tk::Interp& tcl) {
+        return load_scaled(tcl, image_support, path, target_height, background);
+    });
+}
+
 std::optional<std::string> load_icon_photo(Tcl_Interp* interp, const std::string& path) {
-    if (!interp || !platform::is_regular_file(path))
-        return std::nullopt;
-    tk::Interp tcl(interp);
-    try {
-        std::optional<std::string> name;
+    return quietly(interp, path, [&](tk::Interp& tcl) -> std::optional<std::string> {
         if (auto image = read_plain_png(path))
-            name = new_photo(tcl, *image, true);
-        else
-            name = tcl("image", "create", "photo", "-file", literal_path(path)).str();
-        if (!name)
-            Tcl_ResetResult(interp);
-        return name;
-    } catch (const std::exception&) {
-        Tcl_ResetResult(interp);
-        return std::nullopt;
-    }
+            return new_photo(tcl, *image, true);
+        return tcl("image", "create", "photo", "-file", literal_path(path)).str();
+    });
 }
 
 } // namespace vantrel::app

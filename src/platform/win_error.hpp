@@ -2,17 +2,11 @@
 // Windows' own words for an error code, in the user's language and as UTF-8, and the
 // exceptions and texts built from them.
 
+#include "platform/win_handle.hpp"
+
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 namespace vantrel::platform {
 

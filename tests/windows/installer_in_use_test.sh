@@ -19,22 +19,7 @@ setup=$1 version=$2 wine=$3 wineserver=$4 helpers=$5 source_dir=$6
 source "$source_dir/tests/windows/window_checks.sh"
 begin_program_test "$wine" "$wineserver" fresh
 
-fail() { echo "$*" >&2; exit 1; }
-win_env() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-reg_value() {
-  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
-}
-# Runs a command line as Windows runs an entry's string (the _?= switch takes the rest of the
-# line, blanks included, unquoted: only a written-out command line keeps it so) and prints the
-# exit code the caller gets.
-run_command_line() {
-  printf '%s\r\nexit /b %%errorlevel%%\r\n' "$1" >"$tmp/run.bat"
-  local code=0
-  "$wine" cmd /c "$(windows_path "$tmp/run.bat")" </dev/null >/dev/null 2>&1 || code=$?
-  echo "$code"
-}
+source "$source_dir/tests/windows/installer_checks.sh"
 
 local_app_data=$(win_env LOCALAPPDATA)
 app_data=$(win_env APPDATA)

@@ -20,22 +20,12 @@ source "$source_dir/tests/windows/window_checks.sh"
 # The prefix is rebuilt for every run: the test checks what an install adds to it.
 begin_program_test "$wine" "$wineserver" fresh
 
-fail() { echo "$*" >&2; exit 1; }
-win_env() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-# The value of one registry value: "reg_value KEY NAME", empty when absent.
-reg_value() {
-  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
-}
-# Runs an entry's QuietUninstallString as Windows does and expects exit code 0. The string ends
-# in _?=<folder>, which takes the rest of the line, blanks included, unquoted: only a command
-# line written out keeps it so (wine would quote an argument with a blank), hence a batch file.
+source "$source_dir/tests/windows/installer_checks.sh"
+# Runs an entry's QuietUninstallString as Windows does and expects exit code 0.
 run_quiet_uninstall() {
-  local command=$1 code=0
+  local command=$1 code
   [[ "$command" == \"*\"*" /S _?="* ]] || fail "QuietUninstallString is not a quoted program run silently in place: $command"
-  printf '%s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$tmp/uninstall.bat"
-  "$wine" cmd /c "$(windows_path "$tmp/uninstall.bat")" </dev/null >/dev/null 2>&1 || code=$?
+  code=$(run_command_line "$command")
   [ "$code" = 0 ] || fail "the quiet uninstall ended with exit code $code"
   # What is left of the folder goes once the uninstaller has ended.
   "$wineserver" -w
