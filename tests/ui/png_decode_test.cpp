@@ -60,7 +60,9 @@ struct PngSpec {
 // Samples that look like noise, so every filter meets carries, edges and Paeth's ties; small
 // steps in half of the rows, as in drawn images, where the ties are many.
 std::uint8_t sample(int x, int y, int c) {
-    std::uint32_t h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ c * 83492791);
+    // Unsigned: the products wrap by design.
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    std::uint32_t h = u(x) * 73856093u ^ u(y) * 19349663u ^ u(c) * 83492791u;
     h = (h ^ (h >> 13)) * 0x5bd1e995u;
     if (y % 2)
         return static_cast<std::uint8_t>(100 + (h >> 24) % 4);
