@@ -84,7 +84,8 @@ report "Start-up: CPU from exec to the window mapped" map_cpu_ms ms
 # Instructions from exec to the first map: one callgrind run each (first_map.so ends the
 # program as it maps its window). They do not vary with the machine's load, so start-up goals
 # are read from them. CALLGRIND_DIR=DIR keeps the profiles (callgrind_annotate DIR/NAME).
-cg_dir=${CALLGRIND_DIR:-$tmp}
+# Beside, not over, the start-up rounds kept in $tmp/<name>.
+cg_dir=${CALLGRIND_DIR:-$tmp/callgrind}
 mkdir -p "$cg_dir"
 if command -v valgrind >/dev/null; then
   echo "Start-up: instructions from exec to the window mapped (callgrind; ratio to bare wish, to the wish peer)"
