@@ -17,15 +17,9 @@
 #include <io.h>
 #include <windows.h>
 
-namespace {
+#include "print_field.hpp"
 
-std::string utf8(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
+namespace {
 
 void write_file(const std::wstring& path, const std::string& bytes) {
     if (FILE* f = _wfopen(path.c_str(), L"wb")) {

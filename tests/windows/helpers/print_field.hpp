@@ -1,15 +1,19 @@
 #pragma once
-// What the package helpers print: one "field=value" line, the value in UTF-8.
+// What the test helpers print: UTF-16 text from Windows as UTF-8, and one "field=value" line.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-inline void print_field(const char* field, const wchar_t* value) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? size - 1 : 0, '\0');
+inline std::string utf8(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
     if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8.data(), size, nullptr, nullptr);
-    std::printf("%s=%s\n", field, utf8.c_str());
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+inline void print_field(const char* field, const wchar_t* value) {
+    std::printf("%s=%s\n", field, utf8(value).c_str());
 }
