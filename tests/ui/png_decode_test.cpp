@@ -43,7 +43,7 @@ Bytes deflate(Tcl_Interp* interp, const Bytes& raw) {
 }
 
 /// How a test PNG is made; each field a way a file can differ from the plain kind.
-struct PngSpec {
+struct PngLayout {
     int width = 7;
     int height = 5;
     int colour = 6; // 2 RGB, 6 RGBA, 3 palette
@@ -75,7 +75,7 @@ std::uint8_t paeth(int a, int b, int c) {
     return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-Bytes make_png(Tcl_Interp* interp, const PngSpec& s) {
+Bytes make_png(Tcl_Interp* interp, const PngLayout& s) {
     const int channels = s.colour == 6 ? 4 : s.colour == 2 ? 3 : 1;
     const int bpp = channels * s.depth / 8;
     const int stride = s.width * bpp;
@@ -169,7 +169,7 @@ class PlainPng : public vantrel::testing::TkTest {
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
 
     friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -177,11 +177,11 @@ struct DecodeCase {
 class PlainPngDecodes : public PlainPng, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(PlainPngDecodes, TheSamePixelsAsTksReader) {
-    const Bytes png = make_png(interp, GetParam().spec);
+    const Bytes png = make_png(interp, GetParam().layout);
     const auto image = decode_plain_png(png);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, GetParam().spec.width);
-    EXPECT_EQ(image->height, GetParam().spec.height);
+    EXPECT_EQ(image->width, GetParam().layout.width);
+    EXPECT_EQ(image->height, GetParam().layout.height);
     EXPECT_EQ(image->rgba, tk_pixels(png));
 }
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PlainPngDeclines : public PlainPng, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(PlainPngDeclines, AnythingButAWholePlainPng) {
-    EXPECT_FALSE(decode_plain_png(make_png(interp, GetParam().spec)));
+    EXPECT_FALSE(decode_plain_png(make_png(interp, GetParam().layout)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlainPngDeclines,
