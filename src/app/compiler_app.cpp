@@ -225,7 +225,7 @@ std::optional<std::string> CompilerApp::ask_open_file(const std::vector<FileFilt
     std::string chosen = tk.call(words).str();
     if (chosen.empty())
         return std::nullopt;
-    return tk::to_native(chosen);
+    return chosen;
 }
 
 std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
@@ -233,8 +233,6 @@ std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
         tk.call({"tk_getOpenFile", "-parent", master, "-multiple", 1, "-title", title});
     std::vector<std::string> files;
     tk::split_list(result.str(), files);
-    for (std::string& file : files)
-        file = tk::to_native(file);
     return files;
 }
 
