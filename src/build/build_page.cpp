@@ -1,10 +1,7 @@
 // The build page: its form, the script input, progress and log.
 
 #include "app/compiler_app.hpp"
-#include "app/core/resource_dir.hpp"
-#include "app/photo_image.hpp"
 #include "app/theme.hpp"
-#include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "tk/text.hpp"
 #include "widgets/form.hpp"
@@ -12,7 +9,6 @@
 
 namespace vantrel::app {
 
-using widgets::field_label;
 using widgets::pad;
 
 void CompilerApp::build_compiler_tab() {
