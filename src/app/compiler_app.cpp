@@ -12,11 +12,9 @@
 #include "widgets/placeholder_entry.hpp"
 
 #include <chrono>
-#include <filesystem>
 
 namespace vantrel::app {
 
-using widgets::field_label;
 using widgets::pad;
 
 CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
