@@ -19,7 +19,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check docs-check windows-deps windows run-windows package-windows clean
+        screenshots format-check docs-check lint windows-deps windows run-windows package-windows clean
 
 all: build
 
@@ -129,6 +129,9 @@ format-check:
 # Markdown lint (mdl) and spelling (codespell) of the docs, comments and scripts.
 docs-check: deps
 	scripts/check-docs
+# clang-tidy (.clang-tidy) over src/, for Linux and for Windows (scripts/lint); any finding fails.
+lint: deps $(OUT)/CMakeCache.txt
+	JOBS=$(JOBS) scripts/lint $(OUT)
 
 windows-deps: deps
 	@scripts/windows-deps
