@@ -1,7 +1,7 @@
 # make run   installs what is missing, builds, opens the window
 # make test  installs what is missing, builds, runs every test (Tk tests under Xvfb, the Windows
 #            half under wine)
-# make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
+# make install PREFIX=/opt/vantrel   lays out bin/, lib/, share/ (DESTDIR=... stages it elsewhere)
 # make package      the .deb, in $(OUT)/
 # make screenshots  redraws docs/*.png from the built program under Xvfb
 # make windows-deps cross-builds Tcl/Tk, libcrypto and pixman for Windows into a cache
