@@ -18,8 +18,9 @@ WERROR     ?= $(or $(VANTREL_WERROR),OFF)
 XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
-.PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check docs-check lint windows-deps windows run-windows package-windows clean
+.PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install \
+        package screenshots format-check docs-check lint windows-deps windows run-windows \
+        package-windows clean
 
 all: build
 
