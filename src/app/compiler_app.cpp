@@ -6,10 +6,10 @@
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "tk/text.hpp"
-#include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
-#include "widgets/placeholder_entry.hpp"
+// The destructor deletes the entries, which compiler_app.hpp only declares.
+#include "widgets/placeholder_entry.hpp" // IWYU pragma: keep
 
 #include <chrono>
 
@@ -203,6 +203,7 @@ widgets::ButtonMakers CompilerApp::button_makers() {
 namespace {
 tk::Obj filter_list(const std::vector<FileFilter>& filters) {
     std::vector<tk::Obj> items;
+    items.reserve(filters.size());
     for (const auto& [name, pattern] : filters)
         items.push_back(tk::Obj::list(std::vector<tk::Obj>{name, pattern}));
     return tk::Obj::list(items);
