@@ -3,7 +3,6 @@
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
 #include "build/core/icon_types.hpp"
-#include "tk/text.hpp"
 #include "widgets/drop_list.hpp"
 #include "widgets/form.hpp"
 #include "widgets/placeholder_entry.hpp"
