@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include "platform/child_process_impl.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 #include "platform/win_quote.hpp"
