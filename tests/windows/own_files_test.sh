@@ -89,6 +89,9 @@ start_traced() {
 }
 
 # ---- 1. the program used as a person does -------------------------------------------------
+# Each part runs in a subshell: when one fails, the files opened so far are still looked at.
+flow=0
+(
 start_traced "$app" "$tmp/trace"
 if ! check_started_program "$tmp/trace.out"; then
   cp "$tmp/shot.png" "$shots/own-files-start.png" 2>/dev/null || true
@@ -169,11 +172,13 @@ click 449 534
 wait_for_file "$work/signed/argv" "signtool (self-signed mode)"
 sleep 2
 import -window "$window" "$shots/own-files-used.png"
+) || flow=1
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 
 # ---- 2. the start-up failure box ----------------------------------------------------------
 broken="$downloads/vantrel broken"
+(
 cp -r "$win" "$broken"
 rm "$broken/lib/tcl8.6/init.tcl"
 start_traced "$broken" "$tmp/trace-broken"
@@ -191,6 +196,7 @@ fi
 import -window "$box" "$shots/own-files-failure-box.png"
 xdotool windowfocus "$box" sleep 0.3 key Return
 for _ in $(seq 1 40); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.25; done
+) || flow=1
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 
@@ -208,7 +214,7 @@ unix_names() {
   esac | sed -e 's/\\\\/\\/g' -e 's/^\\??\\//' | sed -n 's/^Z://p' |
     sed -e 's|\\|/|g' -e 's|/$||' | sort -u
 }
-fail=0
+fail=$flow
 ran=$(find "$home" -name 'ran-*' | sed "s|^$home/||")
 if [ -n "$ran" ]; then
   echo "planted files ran inside the program:" >&2
@@ -217,7 +223,7 @@ if [ -n "$ran" ]; then
 fi
 for run in trace:"$app" trace-broken:"$broken"; do
   trace="$tmp/${run%%:*}" folder=${run#*:}
-  unix_names "$trace" "$folder" open >"$trace.opened"
+  unix_names "$trace" "$folder" open >"$trace.opened" || fail=1
   # Outside: under <home>, neither in the folder nor one of the folders on the way to it. A
   # folder there opened for its list of names reads no file: Tcl's module path, before the
   # program narrows it, makes its default folders' names canonical one folder at a time.
