@@ -35,8 +35,8 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error,
     const std::string tcl_library = libraries.lib.empty() ? "" : in_lib("tcl8.6");
     if (libraries.only_lib) {
         // Tcl_FindExecutable loads the system encoding (cp1252...) from the first "encoding"
-        // folder of its library path, which goes on to `<folder of tcl86.dll>/../lib/tcl8.6`
-        // and `<that folder>/../../library`, outside the program; an encoding planted there
+        // folder of its library path, which goes on, from the folder of tcl86.dll, to
+        // `../lib/tcl8.6` and `../../library`, outside the program: an encoding planted there
         // was read. The search path must be set before, and Tcl's subsystems, which hold it,
         // are first set up by Tcl_CreateInterp: an interpreter made and dropped at once.
         Tcl_DeleteInterp(Tcl_CreateInterp());
