@@ -114,22 +114,13 @@ Function un.onInit
   ${EndIf}
 
   Call un.CheckAdmin
+  ; For everyone when HKLM's entry names this folder, whatever the switches say: the entry of
+  ; an install for everyone is one only administrators can write. Else for this user.
   StrCpy $AllUsers ""
-  ClearErrors
-  ${GetOptions} $R0 "/AllUsers" $0
-  ${IfNot} ${Errors}
+  SetShellVarContext all
+  Call un.ReadInstallLocation
+  ${If} $0 == $INSTDIR
     StrCpy $AllUsers 1
-  ${Else}
-    ClearErrors
-    ${GetOptions} $R0 "/CurrentUser" $0
-    ${If} ${Errors}
-      ; Neither: the install HKLM names, or else this user's.
-      SetShellVarContext all
-      Call un.ReadInstallLocation
-      ${If} $0 == $INSTDIR
-        StrCpy $AllUsers 1
-      ${EndIf}
-    ${EndIf}
   ${EndIf}
   ${If} $AllUsers == 1
     SetShellVarContext all

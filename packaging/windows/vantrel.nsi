@@ -184,8 +184,9 @@ Section "Vantrel" SecProgram
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantrel.exe" "" "$INSTDIR\vantrel.exe" 0 \
     SW_SHOWNORMAL "" "Build, bundle and sign your Python programs"
 
-  ; "Apps & features": SHCTX is HKCU or HKLM, as SetInstallMode chose. The uninstaller is told
-  ; the mode, so that it cleans the same registry root and Start menu.
+  ; "Apps & features": SHCTX is HKCU or HKLM, as SetInstallMode chose. The strings name the
+  ; mode as before; the uninstaller itself goes by the entry that names its folder (HKLM's
+  ; first), so that a switch cannot point it at the other registry root and Start menu.
   ${If} $AllUsers == 1
     StrCpy $0 "/AllUsers"
   ${Else}
