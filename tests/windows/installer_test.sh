@@ -154,10 +154,10 @@ check_refused() {
   local code
   code=$(run_command_line "$2")
   "$wineserver" -w
-  [ "$code" = 5 ] || fail "$1: the uninstaller ended with $code, not 5"
   [ "$(decoy_state)" = "$decoy_before" ] || fail "$1: the uninstaller changed the decoy folder"
   [ "$(install_state)" = "$installed_state" ] ||
     { diff <(echo "$installed_state") <(install_state) >&2 || true; fail "$1: the uninstaller changed the install"; }
+  [ "$code" = 5 ] || fail "$1: the uninstaller ended with $code, not 5"
 }
 quiet=$(reg_value "$key" QuietUninstallString)
 uninstall=$(reg_value "$key" UninstallString)
