@@ -118,20 +118,44 @@ wait_for() { # page|box
     [ -n "$found" ] && return 0
     sleep 0.5
   done
-  import -window root "$tmp/screen.png" 2>/dev/null && cp "$tmp/screen.png" installer_in_use-failure.png
+  describe_failure
   fail "no $1 of the uninstaller within 120 s (screen: $PWD/installer_in_use-failure.png)"
 }
+# What a person would need to see why a wait ran out: the screen, every window with its name,
+# and this prefix's wine processes (an empty list: the wine session itself has gone).
+describe_failure() {
+  local w pid
+  import -window root "$tmp/screen.png" 2>/dev/null && cp "$tmp/screen.png" installer_in_use-failure.png
+  echo "windows on the display:" >&2
+  for w in $(xdotool search --name '.' 2>/dev/null); do
+    echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | grep -o 'Map State: .*')" >&2
+  done
+  echo "wine processes of $WINEPREFIX:" >&2
+  for pid in $(pgrep -f -- '.' || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+  done
+}
+# A key for WINDOW only: it gets the focus first, and a window that has gone by then (a page
+# that closed meanwhile) gets no key, which would otherwise reach whatever has the focus.
 press() { # WINDOW KEY
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.3
-  xdotool key "$2"
+  for _ in $(seq 1 20); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.3
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
+      xdotool key "$2"
+      return 0
+    fi
+  done
+  echo "window $1 never took the focus; $2 not pressed" >&2
 }
 wait_for_code() { # SECONDS; the code of the uninstaller run in the background
   for _ in $(seq 1 $(($1 * 2))); do
     [ -s "$tmp/code" ] && { cat "$tmp/code"; return 0; }
     sleep 0.5
   done
-  import -window root "$tmp/screen.png" 2>/dev/null && cp "$tmp/screen.png" installer_in_use-failure.png
+  describe_failure
   fail "the uninstaller did not end (screen: $PWD/installer_in_use-failure.png)"
 }
 # The entry's UninstallString run as Windows runs it, in the background, its confirm page's
