@@ -100,14 +100,16 @@ Function un.onInit
     Quit
   ${EndIf}
 
-  ; uninstall.exe started without _?= (from Explorer, say): NSIS ran this copy of it from
-  ; %TEMP% with _?= naming the folder it came from. The folder's own uninstall.exe, in place,
-  ; does the work, with the checks below.
+  ; uninstall.exe started without _?= (from Explorer, say): NSIS ran this copy of it from a
+  ; folder %TEMP%\~nsu<n>.tmp with _?= naming the folder it came from. The folder's own
+  ; uninstall.exe, in place, does the work, with the checks below.
   ${If} $EXEDIR != $INSTDIR
-  ${AndIf} $EXEFILE == "Un_A.exe"
   ${AndIf} ${FileExists} "$INSTDIR\${UNINSTALLER}"
-    StrCpy $0 $EXEDIR 5 -9
-    ${If} $0 == "\~nsu"
+    StrLen $1 "$TEMP\~nsu"
+    StrCpy $0 $EXEDIR $1
+    StrCpy $2 $EXEDIR "" -4
+    ${If} $0 == "$TEMP\~nsu"
+    ${AndIf} $2 == ".tmp"
       Exec '"$INSTDIR\${UNINSTALLER}" $R0 _?=$INSTDIR'
       Quit
     ${EndIf}

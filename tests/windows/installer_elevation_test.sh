@@ -4,7 +4,8 @@
 # only when RunElevated started it (its "runas" start gets a marker parameter), built around a
 # two-file payload, in a wine prefix of its own.
 # 1. /S alone installs for this user, and its uninstall (QuietUninstallString) runs, without
-#    any run started elevated.
+#    any run started elevated. uninstall.exe started without _?= (as Explorer starts it), which
+#    NSIS runs as a copy from %TEMP%, hands over to the folder's own and removes everything.
 # 2. /S /AllUsers, /D= with a blank outside Program Files: the installer starts itself again
 #    elevated with /S and /D= passed on, and ends with that run's exit code, 5.
 # 3. /S /AllUsers: the same, exit code 0, installed into Program Files with an HKLM entry.
@@ -106,6 +107,13 @@ run_checked "a per-user install" "\"$setup_win\" /S" 0 1 0 >/dev/null
 run_checked "a per-user uninstall" "$(reg_value "$user_key" QuietUninstallString)" 0 1 0 >/dev/null
 "$wine" reg query "$user_key" >/dev/null 2>&1 && fail "the per-user uninstall left its entry"
 echo "per user: installed and uninstalled, no run asked for administrator rights"
+run_checked "a per-user install" "\"$setup_win\" /S" 0 1 0 >/dev/null
+user_folder=$(reg_value "$user_key" InstallLocation)
+run_checked "uninstall.exe started without _?=" "\"$user_folder\\uninstall.exe\" /S" 0 1 0 >/dev/null
+[ ! -e "$(unix_path "$user_folder")" ] ||
+  { find "$(unix_path "$user_folder")" >&2; fail "uninstall.exe started without _?= left its folder"; }
+"$wine" reg query "$user_key" >/dev/null 2>&1 && fail "uninstall.exe started without _?= left its entry"
+echo "uninstall.exe started without _?=: its copy in %TEMP% handed over, nothing left"
 
 # ---- 2. and 3. for everyone ----------------------------------------------------------------
 made=$(run_checked "/AllUsers /D= outside Program Files" \
