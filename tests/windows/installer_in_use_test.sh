@@ -158,11 +158,15 @@ wait_for_code() { # SECONDS; the code of the uninstaller run in the background
   describe_failure
   fail "the uninstaller did not end (screen: $PWD/installer_in_use-failure.png)"
 }
-# The entry's UninstallString run as Windows runs it, in the background, its confirm page's
-# Uninstall pressed; its exit code goes to $tmp/code.
-start_uninstall() {
+# The entry's UninstallString run as Windows runs it, in the background; its exit code goes to
+# $tmp/code.
+run_uninstall_string() {
   : >"$tmp/code"
   (run_command_line "$(reg_value "$key" UninstallString)" >"$tmp/code.new" && mv "$tmp/code.new" "$tmp/code") &
+}
+# The same, its confirm page's Uninstall pressed.
+start_uninstall() {
+  run_uninstall_string
   wait_for page
   press "$found" Return # Uninstall
 }
@@ -190,8 +194,7 @@ wait_for_finish_page() {
 
 # The entry names no folder: the uninstaller says so before it shows a page.
 "$wine" reg delete "$key" /v InstallLocation /f >/dev/null 2>&1
-: >"$tmp/code"
-(run_command_line "$(reg_value "$key" UninstallString)" >"$tmp/code.new" && mv "$tmp/code.new" "$tmp/code") &
+run_uninstall_string
 wait_for box
 import -window "$found" installer_in_use-not-ours.png
 press "$found" Return # OK
