@@ -52,13 +52,14 @@ for folder in "${folders[@]}"; do
 done
 printf '%s\n' "${needles[@]}" | LC_ALL=C sort -u >"$tmp/needles"
 echo "looking for: $(paste -sd' ' "$tmp/needles")"
-for f in "${files[@]}"; do
-  { strings -a -e S "$app/$f"; strings -a -e l "$app/$f"; } >"$tmp/strings"
-  if grep -F -f "$tmp/needles" "$tmp/strings" >"$tmp/found"; then
-    fail "$f names a folder of this machine:"
-    head -n 3 "$tmp/found" | cut -c1-300 | sed 's/^/  /' >&2
-  fi
-done
+# One pass per encoding over all the files; -f prefixes each string with its file's name.
+(cd "$app" && strings -a -f -e S -- "${files[@]}" && strings -a -f -e l -- "${files[@]}") \
+  >"$tmp/strings"
+grep -F -f "$tmp/needles" "$tmp/strings" >"$tmp/found" || true
+while read -r f; do
+  fail "$f names a folder of this machine:"
+  grep -F "$f: " "$tmp/found" | head -n 3 | cut -c1-300 | sed 's/^/  /' >&2
+done < <(sed 's/: .*//' "$tmp/found" | LC_ALL=C sort -u)
 
 # ---- 2. stripped, the debug information apart --------------------------------------------------
 [ -f "$debug_zip" ] || fail "no $debug_zip beside the zip"
