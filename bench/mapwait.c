@@ -25,8 +25,8 @@
 //                 heap ([heap]), anon (other anonymous memory: thread arenas, large blocks),
 //                 stdcxx, pixman, fonts (font files, caches, freetype/fontconfig/Xft),
 //                 tk, tcl, x11 (libX*/libxcb*), other
-// The program is killed at the end. Needs DISPLAY; run it under its own Xvfb, where no other
-// client maps windows.
+// The program is killed at the end, or when it maps no window within a minute. Needs DISPLAY;
+// run it under its own Xvfb, where no other client maps windows.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         }
         if (map_cpu >= 0)
             break;
-        if (now_ms(CLOCK_MONOTONIC) - start_wall > 20000 || waitpid(pid, NULL, WNOHANG) == pid) {
+        if (now_ms(CLOCK_MONOTONIC) - start_wall > 60000 || waitpid(pid, NULL, WNOHANG) == pid) {
             fprintf(stderr, "mapwait: %s mapped no window\n", argv[first]);
             kill(pid, SIGKILL);
             return 1;

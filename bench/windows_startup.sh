@@ -14,7 +14,8 @@
 # - CPU: mapwait starts `wine64 PROGRAM` (its process becomes the Windows process) and waits
 #   for the MapNotify of the window titled "Vantrel Universal Compiler"; it counts the CPU of
 #   that process (all threads) plus the wineserver's, which does the program's file, registry
-#   and window requests, from exec to that map. Interleaved rounds; medians, min-max.
+#   and window requests, from exec to that map. Interleaved rounds, each begun by the next
+#   program in turn; medians, min-max.
 # - Files: one more run of each under strace, not timed: the distinct files opened from exec
 #   to the map (cut at the map's time) by the program's process and by the wineserver, which
 #   opens the files a Windows program asks for; "own" counts those in the program's folder
@@ -71,8 +72,12 @@ for i in "${!names[@]}"; do
   "$mapwait" -i 0 -t "$title" -a "$server" -- ${commands[$i]} >/dev/null </dev/null
 done
 
+# Each round starts with the next program, so none always follows the same one; a pause lets
+# the wineserver finish with the last one before the next starts.
 for ((r = 0; r < rounds; ++r)); do
-  for i in "${!names[@]}"; do
+  for ((k = 0; k < ${#names[@]}; ++k)); do
+    i=$(((r + k) % ${#names[@]}))
+    sleep 0.5
     # shellcheck disable=SC2086
     "$mapwait" -i 300 -t "$title" -a "$server" -- ${commands[$i]} >>"$tmp/${names[$i]}" </dev/null
   done
@@ -86,7 +91,8 @@ for i in "${!names[@]}"; do
   sleep 1
   # shellcheck disable=SC2086
   "$mapwait" -i 0 -t "$title" -- strace -f -ttt -z -e trace=openat,open \
-    -o "$tmp/${names[$i]}.process" ${commands[$i]} >"$tmp/${names[$i]}.traced" </dev/null
+    -o "$tmp/${names[$i]}.process" ${commands[$i]} >"$tmp/${names[$i]}.traced" </dev/null ||
+    echo "(${names[$i]}: no window within a minute under strace; its files are not counted)"
   kill "$tracer"
   wait "$tracer" 2>/dev/null || true
   process=$(awk 'NR == 1 {print $1}' "$tmp/${names[$i]}.process")
@@ -132,6 +138,7 @@ files() {
 [ -z "${TRACE_DIR:-}" ] || { mkdir -p "$TRACE_DIR"; cp "$tmp"/*.server "$tmp"/*.process "$TRACE_DIR"; }
 echo "Windows start-up: distinct files opened from exec to the window mapped (one traced run each)"
 for i in "${!names[@]}"; do
+  [ -s "$tmp/${names[$i]}.traced" ] || continue
   read -r all own < <(files "${names[$i]}" "${dirs[$i]}")
   printf '  %-12s %5d files, %4d of them in its own folder\n' "${names[$i]}" "$all" "$own"
 done
