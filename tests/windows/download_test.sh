@@ -88,7 +88,7 @@ else
        on {file = $1; sub(/^ *[^ ]+ +/, ""); print file "\t" $0}' "$tmp/notices" >"$tmp/table"
   [ -s "$tmp/table" ] || fail "third-party-notices.txt has no table of which file carries what"
   for f in "${binaries[@]}"; do
-    grep -qF "$(tr / '\\' <<<"$f")"$'\t' "$tmp/table" ||
+    grep -qF "${f//\//\\}"$'\t' "$tmp/table" ||
       fail "$f is not in third-party-notices.txt: whose code it carries is not said"
   done
   # Each part: a title line between two rules, then its text up to the next rule.
