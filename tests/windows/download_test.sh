@@ -9,16 +9,18 @@
 #    such a path resolves against the current drive, where any user can create it.
 # 2. Every program and library (every file that starts with "MZ") is stripped: no debug
 #    section, no symbol table. The debug information is in vantrel-<version>-win64-debug.zip
-#    beside the zip, a <name>.debug for each binary that links to one, and none in the zip.
+#    beside the zip: for each binary that links to a <name>.debug, that file, with the
+#    checksum the link holds; and none in the zip.
 # 3. third-party-notices.txt is in the folder; its table names every program and library of
 #    the zip with the parts from others it carries, and for each part there is a section with
 #    its licence and copyright lines.
 #
 #   download_test.sh PACKAGE_DIR VERSION DEPS_DIR OBJDUMP FOLDER...
-#   DEPS_DIR: the cache of scripts/windows-deps; OBJDUMP: mingw-w64's objdump; FOLDER...: the
-#   clone and build folders
+#   DEPS_DIR: the cache of scripts/windows-deps; OBJDUMP: mingw-w64's objdump (its objcopy is
+#   beside it); FOLDER...: the clone and build folders
 set -euo pipefail
 package_dir=$1 version=$2 deps_dir=$3 objdump=$4
+objcopy=${objdump%objdump}objcopy
 shift 4
 folders=("$@")
 
@@ -72,8 +74,16 @@ for f in "${binaries[@]}"; do
   [ -z "$sections" ] || fail "$f carries debug sections: $sections"
   ! "$objdump" -f "$app/$f" | grep -qw HAS_SYMS || fail "$f carries a symbol table"
   if "$objdump" -h "$app/$f" | grep -q '\.gnu_debuglink'; then
-    grep -qxF "$name/$(basename "$f").debug" <<<"$debug_entries" ||
-      fail "$f links to debug information that $(basename "$debug_zip") does not hold"
+    # The link: the .debug file's name, then its CRC-32 in the last 4 bytes (little-endian,
+    # as gzip's trailer holds the CRC-32 of what it compressed).
+    "$objcopy" --dump-section .gnu_debuglink="$tmp/link" "$app/$f" "$tmp/scratch"
+    debug="$name/$(tr '\0' '\n' <"$tmp/link" | head -n 1)"
+    if ! grep -qxF "$debug" <<<"$debug_entries"; then
+      fail "$f links to $debug, which $(basename "$debug_zip") does not hold"
+    elif ! cmp -s <(tail -c 4 "$tmp/link") \
+                  <(unzip -p "$debug_zip" "$debug" | gzip -c | tail -c 8 | head -c 4); then
+      fail "$f links to a $debug other than the one in $(basename "$debug_zip")"
+    fi
   fi
 done
 
