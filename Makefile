@@ -87,14 +87,16 @@ fuzz: deps
 	done
 
 # Function benchmarks, then start-up (instructions and CPU), idle, memory and log flood against
-# wish peers (bench/run.sh). Valgrind is installed for this target only.
-bench: deps
+# wish peers (bench/run.sh), then the Windows program's start-up under wine against wish86.exe
+# (bench/windows_startup.sh). Valgrind and strace are installed for this target only.
+bench: deps windows
 	@bash scripts/install-deps bench
 	cmake -S . -B $(OUT) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVANTREL_WERROR=$(WERROR) -DVANTREL_BENCH=ON
 	cmake --build $(OUT) --target benchmarks vantrel -j $(JOBS)
 	$(OUT)/bench/output_bench
 	$(XVFB) $(OUT)/bench/scaled_image_bench
 	$(XVFB) bench/run.sh $(OUT)
+	$(XVFB) bench/windows_startup.sh $(OUT) $(WIN_OUT)/win $$(bash scripts/windows-deps --print-dir)
 
 # The tree is relocatable (the program finds its images from its own folder), so any prefix
 # works; the binary is installed stripped.

@@ -2,10 +2,16 @@
 // while it sits idle. A polling tool (xdotool --sync sleeps 500 ms between looks) measures
 // itself; this one is woken by the X server's MapNotify on the root window.
 //
-// Usage: mapwait [-i IDLE_MS] -- PROGRAM ARGS...
+// Usage: mapwait [-i IDLE_MS] [-t TITLE] [-a PID] -- PROGRAM ARGS...
+//   -t TITLE  only a window of that name (WM_NAME) counts: under wine, whose own processes
+//             map windows too, the program's main window and not, say, an error box
+//   -a PID    also counts the CPU that process spends from exec to the map (under wine, the
+//             wineserver, which does the program's file and window work for it) in map_cpu_ms,
+//             and alone in map_also_cpu_ms
 // Prints one line of key=value figures:
 //   map_cpu_ms    CPU time (all threads, user + system) from exec to the MapNotify
 //   map_wall_ms   wall time of the same span
+//   map_epoch_s   the time of the MapNotify (seconds since 1970), to cut a trace there
 //   idle_cpu_ms   CPU time in the IDLE_MS after it (default 2000)
 //   idle_ctxsw    voluntary + involuntary context switches of all threads in that span
 //   late_cpu_ms, late_ctxsw   the same over the last three quarters of it, once the window
@@ -19,8 +25,8 @@
 //                 heap ([heap]), anon (other anonymous memory: thread arenas, large blocks),
 //                 stdcxx, pixman, fonts (font files, caches, freetype/fontconfig/Xft),
 //                 tk, tcl, x11 (libX*/libxcb*), other
-// The program is killed at the end. Needs DISPLAY; run it under its own Xvfb, where no other
-// client maps windows.
+// The program is killed at the end, or when it maps no window within a minute. Needs DISPLAY;
+// run it under its own Xvfb, where no other client maps windows.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 
@@ -124,16 +130,41 @@ static void print_memory(pid_t pid) {
         printf(" %s_kb=%ld", GROUP_NAMES[g], kb[g]);
 }
 
+// Whether `window` is named `title` (always, when no title was asked for).
+static int has_title(Display* display, Window window, const char* title) {
+    if (!title)
+        return 1;
+    char* name = NULL;
+    const int same = XFetchName(display, window, &name) && name && !strcmp(name, title);
+    if (name)
+        XFree(name);
+    return same;
+}
+
 int main(int argc, char** argv) {
     int idle_ms = 2000, first = 1;
-    if (argc > 2 && !strcmp(argv[1], "-i")) {
-        idle_ms = atoi(argv[2]);
-        first = 3;
+    const char* title = NULL;
+    pid_t also = 0;
+    for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] && !argv[first][2];
+         first += 2) {
+        if (argv[first][1] == 'i')
+            idle_ms = atoi(argv[first + 1]);
+        else if (argv[first][1] == 't')
+            title = argv[first + 1];
+        else if (argv[first][1] == 'a')
+            also = (pid_t)atoi(argv[first + 1]);
+        else
+            break;
     }
     if (first < argc && !strcmp(argv[first], "--"))
         ++first;
-    if (first >= argc) {
-        fprintf(stderr, "usage: mapwait [-i IDLE_MS] -- PROGRAM ARGS...\n");
+    if (first >= argc || argv[first][0] == '-') {
+        fprintf(stderr, "usage: mapwait [-i IDLE_MS] [-t TITLE] [-a PID] -- PROGRAM ARGS...\n");
+        return 2;
+    }
+    clockid_t also_clock;
+    if (also && clock_getcpuclockid(also, &also_clock) != 0) {
+        fprintf(stderr, "mapwait: cannot watch process %d\n", (int)also);
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -145,6 +176,7 @@ int main(int argc, char** argv) {
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False); // selected before the program can map anything
 
+    const double also_start = also ? now_ms(also_clock) : 0;
     const double start_wall = now_ms(CLOCK_MONOTONIC);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -160,21 +192,24 @@ int main(int argc, char** argv) {
     }
 
     const int fd = ConnectionNumber(display);
-    double map_cpu = -1, map_wall = -1;
+    double map_cpu = -1, map_wall = -1, map_epoch = -1, also_cpu = 0;
     while (map_cpu < 0) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && event.xmap.event == root &&
-                !event.xmap.override_redirect) {
+                !event.xmap.override_redirect && has_title(display, event.xmap.window, title)) {
                 map_cpu = now_ms(cpu_clock);
                 map_wall = now_ms(CLOCK_MONOTONIC) - start_wall;
+                map_epoch = now_ms(CLOCK_REALTIME) / 1e3;
+                if (also)
+                    also_cpu = now_ms(also_clock) - also_start;
                 break;
             }
         }
         if (map_cpu >= 0)
             break;
-        if (now_ms(CLOCK_MONOTONIC) - start_wall > 20000 || waitpid(pid, NULL, WNOHANG) == pid) {
+        if (now_ms(CLOCK_MONOTONIC) - start_wall > 60000 || waitpid(pid, NULL, WNOHANG) == pid) {
             fprintf(stderr, "mapwait: %s mapped no window\n", argv[first]);
             kill(pid, SIGKILL);
             return 1;
@@ -195,10 +230,10 @@ int main(int argc, char** argv) {
     const double end_cpu = now_ms(cpu_clock);
     const long end_switches = context_switches(pid);
 
-    printf("map_cpu_ms=%.1f map_wall_ms=%.1f idle_cpu_ms=%.2f idle_ctxsw=%ld late_cpu_ms=%.2f "
-           "late_ctxsw=%ld",
-           map_cpu, map_wall, end_cpu - map_cpu, end_switches - switches_at_map,
-           end_cpu - settled_cpu, end_switches - settled_switches);
+    printf("map_cpu_ms=%.1f map_also_cpu_ms=%.1f map_wall_ms=%.1f map_epoch_s=%.6f "
+           "idle_cpu_ms=%.2f idle_ctxsw=%ld late_cpu_ms=%.2f late_ctxsw=%ld",
+           map_cpu + also_cpu, also_cpu, map_wall, map_epoch, end_cpu - map_cpu,
+           end_switches - switches_at_map, end_cpu - settled_cpu, end_switches - settled_switches);
     print_memory(pid);
     printf("\n");
     kill(pid, SIGKILL);

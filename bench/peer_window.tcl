@@ -3,9 +3,14 @@
 # ours are), fonts, colours, ttk styles and bindings, tkdnd and scaling, and its drop targets
 # registered last, once everything is built (registering maps the toplevel at once). The
 # start-up and memory peer for mapwait; `bench/census.tcl` shows that both windows match.
-# Usage: wish8.6 bench/peer_window.tcl RESOURCE_DIR
+# Usage: wish8.6 bench/peer_window.tcl RESOURCE_DIR (on Windows: wish86.exe, under wine)
 set res [lindex $argv 0]
-package require tkdnd
+# On Windows the program takes drops through its own OLE drop target, which loads no package
+# and maps nothing; so the peer there registers none (wish86.exe has no tkdnd).
+set tkdnd [expr {$tcl_platform(platform) ne "windows"}]
+if {$tkdnd} {
+    package require tkdnd
+}
 tk scaling 1.4
 
 set bg #001130
@@ -312,6 +317,8 @@ proc mode_changed {} {
 }
 mode_changed
 
-foreach w $drop_targets {
-    tkdnd::drop_target register $w DND_Files
+if {$tkdnd} {
+    foreach w $drop_targets {
+        tkdnd::drop_target register $w DND_Files
+    }
 }

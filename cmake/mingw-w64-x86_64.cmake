@@ -16,3 +16,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# No folder of this machine goes into a binary: __FILE__ (assert, OpenSSL's allocation macros)
+# and the debug information name sources relative to the source and build folders, and the
+# dependencies' headers relative to their cache (VANTREL_WINDOWS_DEPS, mapped in
+# windows_deps.cmake). A debugger finds the sources again with `directory <clone>`.
+# (set, not appended: CMake reads this file more than once.)
+foreach(_lang C CXX)
+  set(CMAKE_${_lang}_FLAGS_INIT
+      "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+endforeach()

@@ -7,6 +7,8 @@ if(NOT EXISTS ${VANTREL_WINDOWS_DEPS}/include/tk.h)
                       "Tcl/Tk: run scripts/windows-deps and pass the folder it prints")
 endif()
 set(_deps ${VANTREL_WINDOWS_DEPS})
+# Their headers are named relative to the cache, which is no folder of the user's machine.
+add_compile_options(-ffile-prefix-map=${_deps}/=)
 
 add_library(PkgConfig::TK INTERFACE IMPORTED)
 target_include_directories(PkgConfig::TK INTERFACE ${_deps}/include)

@@ -8,6 +8,10 @@
 #   win/lib/tcl8 win/lib/reg1.3      the msgcat module and the registry package Tk's msgcat needs:
 #                                    only what the program opens (windows_script_libraries.cmake)
 #   win/*.png win/appicon.ico        the images
+#   win/third-party-notices.txt      the licences of the parts from others
+#
+# The binaries in win/ are stripped; win-full/ holds them as built and win-debug/ their debug
+# information.
 
 set(VANTREL_ICON ${PROJECT_SOURCE_DIR}/resources/appicon.ico)
 # Windows version resources hold four numbers; the project's version (the .deb's) may have two.
@@ -37,15 +41,36 @@ target_link_options(vantrel_certificate PRIVATE -static -static-libgcc -static-l
 set(VANTREL_WIN_DIR ${CMAKE_BINARY_DIR}/win)
 add_custom_target(vantrel_win_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VANTREL_WIN_DIR}/lib
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:vantrel>
-          $<TARGET_FILE:vantrel_certificate> ${VANTREL_WINDOWS_DLLS} ${RESOURCE_FILES}
-          ${VANTREL_WIN_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${RESOURCE_FILES} ${VANTREL_WIN_DIR}
   # ---- lib/: the Tcl and Tk library files the program opens, and nothing else
   COMMAND ${CMAKE_COMMAND} -DDEPS_LIB=${VANTREL_WINDOWS_LIBRARIES} -DDEST=${VANTREL_WIN_DIR}/lib
           -P ${PROJECT_SOURCE_DIR}/cmake/windows_script_libraries.cmake
   # ---- end of lib/
   DEPENDS vantrel vantrel_certificate
   VERBATIM)
+
+# ---- the shipped binaries and the notices -----------------------------------------------------
+# The programs and libraries ship without debug information or symbols; the full copies go to
+# win-full/, their debug information to win-debug/<name>.debug, which package_windows zips as
+# vantrel-<version>-win64-debug.zip beside the download (packaging/windows/strip.cmake). Then
+# win/third-party-notices.txt: the licence and copyright lines of every part the folder carries
+# from others, from the files their sources came with (packaging/windows/notices.cmake).
+set(VANTREL_WIN_FULL_DIR ${CMAKE_BINARY_DIR}/win-full)
+set(VANTREL_WIN_DEBUG_DIR ${CMAKE_BINARY_DIR}/win-debug)
+if(NOT CMAKE_STRIP OR NOT CMAKE_OBJCOPY)
+  message(FATAL_ERROR "mingw-w64's strip and objcopy were not found (binutils-mingw-w64)")
+endif()
+add_custom_command(TARGET vantrel_win_folder POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VANTREL_WIN_FULL_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:vantrel>
+          $<TARGET_FILE:vantrel_certificate> ${VANTREL_WINDOWS_DLLS} ${VANTREL_WIN_FULL_DIR}
+  COMMAND ${CMAKE_COMMAND} -DFULL_DIR=${VANTREL_WIN_FULL_DIR} -DWIN_DIR=${VANTREL_WIN_DIR}
+          -DDEBUG_DIR=${VANTREL_WIN_DEBUG_DIR} -DSTRIP=${CMAKE_STRIP} -DOBJCOPY=${CMAKE_OBJCOPY}
+          -P ${PROJECT_SOURCE_DIR}/packaging/windows/strip.cmake
+  COMMAND ${CMAKE_COMMAND} -DWIN_DIR=${VANTREL_WIN_DIR} -DDEPS_DIR=${VANTREL_WINDOWS_DEPS}
+          -P ${PROJECT_SOURCE_DIR}/packaging/windows/notices.cmake
+  VERBATIM)
+# ---- end of the shipped binaries and the notices ----------------------------------------------
 
 # The Windows download (make package-windows): vantrel-<version>-win64.zip of the win/ folder
 # and the NSIS installer vantrel-<version>-win64-setup.exe, both in VANTREL_PACKAGE_DIR.
@@ -61,7 +86,7 @@ add_custom_target(package_windows
           -DVERSION_QUAD=${VANTREL_VERSION_QUAD} -DMAKENSIS=${VANTREL_MAKENSIS}
           -DNSI=${PROJECT_SOURCE_DIR}/packaging/windows/vantrel.nsi -DICON=${VANTREL_ICON}
           -DLOGO=${PROJECT_SOURCE_DIR}/resources/vantreltransparent.png
-          -DCONVERT=${VANTREL_CONVERT}
+          -DCONVERT=${VANTREL_CONVERT} -DDEBUG_DIR=${VANTREL_WIN_DEBUG_DIR}
           -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
   DEPENDS vantrel_win_folder
   VERBATIM)

@@ -2,6 +2,9 @@
 # and used under wine on the test display. Included by windows_tests.cmake; label windows.
 #
 #   windows.package_build  makes vantrel-<version>-win64.zip and the installer from out/windows
+#   windows.download       reads the zip: no folder of the build machine in any file, every
+#                          binary stripped with its debug information in the debug zip beside,
+#                          the notices of every part from others (tests/windows/download_test.sh)
 #   windows.zip            unpacks the zip into a folder with a blank and an "é" and starts the
 #                          program (tests/windows/zip_test.sh)
 #   windows.installer      installs silently per user, per machine and with /D=, checks the
@@ -24,6 +27,15 @@ add_test(NAME windows.package_build
          COMMAND ${CMAKE_COMMAND} --build ${VANTREL_WINDOWS_PROGRAM_DIR} --target package_windows)
 set_tests_properties(windows.package_build PROPERTIES
   LABELS windows FIXTURES_REQUIRED windows_program FIXTURES_SETUP windows_package TIMEOUT 900)
+
+# No wine and no display: what the files hold.
+find_program(VANTREL_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+add_test(NAME windows.download
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/download_test.sh ${CMAKE_BINARY_DIR}
+                 ${PROJECT_VERSION} ${VANTREL_WINDOWS_DEPS_DIR} ${VANTREL_MINGW_OBJDUMP}
+                 ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(windows.download PROPERTIES
+  LABELS windows FIXTURES_REQUIRED "windows_program;windows_package" TIMEOUT 300)
 
 # Prefixes of their own: each test ends its wineserver. No winemenubuilder: a shortcut made in
 # the prefix must not become a menu entry of the machine running the tests.

@@ -3,10 +3,13 @@
 #   OUT_DIR/vantrel-<VERSION>-win64.zip     the folder as vantrel-<VERSION>-win64/, to unpack
 #                                           anywhere and run
 #   OUT_DIR/vantrel-<VERSION>-win64-setup.exe  the NSIS installer (packaging/windows/vantrel.nsi)
+#   OUT_DIR/vantrel-<VERSION>-win64-debug.zip   for developers, not users: the debug information
+#                                           of win/'s programs and libraries (DEBUG_DIR/*.debug)
+#                                           in a folder named as the zip's, to unpack over it
 #
 # Variables: WIN_DIR, OUT_DIR, WORK_DIR (scratch), VERSION, VERSION_QUAD, MAKENSIS, NSI, ICON,
 # LOGO (resources/vantreltransparent.png), CONVERT (ImageMagick's convert, which draws the
-# installer's picture from it);
+# installer's picture from it), DEBUG_DIR (the .debug files of packaging/windows/strip.cmake);
 # SIGNED_EXE (may be empty): a signed copy of win/vantrel.exe to ship in its place. Signing
 # happens on Windows (README, "Installing"), after the build and before packaging: the
 # installer's own signature cannot cover a program signed after it was made.
@@ -15,7 +18,7 @@
 # removes exactly those files by name and never a whole folder: a file the user put into the
 # program's folder is not ours to delete.
 
-foreach(var WIN_DIR OUT_DIR WORK_DIR VERSION VERSION_QUAD NSI ICON LOGO)
+foreach(var WIN_DIR OUT_DIR WORK_DIR VERSION VERSION_QUAD NSI ICON LOGO DEBUG_DIR)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "package.cmake needs -D${var}=...")
   endif()
@@ -59,6 +62,25 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip --mtime=2
                 WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "making ${zip} failed")
+endif()
+
+# ---- the debug information -------------------------------------------------------------------
+# Beside the download, never in it. Unpacked over the program's folder, each <name>.debug lies
+# beside the binary whose .gnu_debuglink names it, where gdb looks.
+set(debug_zip ${OUT_DIR}/${name}-debug.zip)
+file(REMOVE ${debug_zip})
+file(GLOB debug_files ${DEBUG_DIR}/*.debug)
+if(NOT debug_files)
+  message(FATAL_ERROR "${DEBUG_DIR} holds no .debug file: build the Windows program first")
+endif()
+file(COPY ${debug_files} DESTINATION ${WORK_DIR}/debug/${name})
+file(GLOB entries RELATIVE ${WORK_DIR}/debug ${WORK_DIR}/debug/${name}/*)
+list(SORT entries)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${debug_zip} --format=zip --mtime=2026-01-01
+                        ${entries}
+                WORKING_DIRECTORY ${WORK_DIR}/debug RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "making ${debug_zip} failed")
 endif()
 
 # ---- the installer's file list ---------------------------------------------------------------
@@ -164,3 +186,4 @@ if(NOT result EQUAL 0)
 endif()
 message(STATUS "Windows download: ${zip}")
 message(STATUS "Windows download: ${setup}")
+message(STATUS "Its debug information: ${debug_zip}")

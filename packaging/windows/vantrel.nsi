@@ -84,6 +84,8 @@ Page custom ModePage ModePageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; Where the licences of what Vantrel carries from others are (packaging/windows/notices.cmake).
+!define MUI_FINISHPAGE_TEXT "Vantrel has been installed on your computer.$\r$\n$\r$\nThe licences of the software from others that it includes are in third-party-notices.txt in $INSTDIR.$\r$\n$\r$\nClick Finish to close this wizard."
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
