@@ -44,6 +44,7 @@ add_custom_target(vantrel_win_folder ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${RESOURCE_FILES} ${VANTREL_WIN_DIR}
   # ---- lib/: the Tcl and Tk library files the program opens, and nothing else
   COMMAND ${CMAKE_COMMAND} -DDEPS_LIB=${VANTREL_WINDOWS_LIBRARIES} -DDEST=${VANTREL_WIN_DIR}/lib
+          -DBINARY_DEST=${CMAKE_BINARY_DIR}/win-full/lib
           -P ${PROJECT_SOURCE_DIR}/cmake/windows_script_libraries.cmake
   # ---- end of lib/
   DEPENDS vantrel vantrel_certificate

@@ -1,6 +1,7 @@
 # Lays out the Windows program's lib/ folder: the parts of Tcl's and Tk's libraries that the
 # program opens, copied from the dependency cache (scripts/windows-deps). Run as a script:
-#   cmake -DDEPS_LIB=<cache>/lib -DDEST=<win>/lib -P windows_script_libraries.cmake
+#   cmake -DDEPS_LIB=<cache>/lib -DDEST=<win>/lib [-DBINARY_DEST=<win-full>/lib]
+#         -P windows_script_libraries.cmake
 # Files of DEST that are not in the list are deleted, so a folder laid out by an older list
 # ships nothing more than this one.
 #
@@ -45,9 +46,16 @@ foreach(pattern ${keep})
 endforeach()
 list(REMOVE_ITEM wanted ${leave_out})
 foreach(file ${wanted})
-  get_filename_component(folder ${DEST}/${file} DIRECTORY)
+  # A library goes to BINARY_DEST, from where the strip step puts it into DEST without its
+  # debug information (packaging/windows/strip.cmake).
+  if(BINARY_DEST AND file MATCHES "[.]dll$")
+    set(to ${BINARY_DEST}/${file})
+  else()
+    set(to ${DEST}/${file})
+  endif()
+  get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
-  file(COPY_FILE ${DEPS_LIB}/${file} ${DEST}/${file} ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${DEPS_LIB}/${file} ${to} ONLY_IF_DIFFERENT)
 endforeach()
 file(GLOB_RECURSE present RELATIVE ${DEST} ${DEST}/*)
 list(REMOVE_ITEM present ${wanted})

@@ -38,6 +38,9 @@ set(FILE_PARTS
   "tcl86.dll=Tcl|libtommath|MinGW-w64 runtime|GCC runtime"
   "tk86.dll=Tk|MinGW-w64 runtime|GCC runtime"
   "zlib1.dll=zlib"
+  "lib/reg1.3/tclreg13.dll=Tcl|MinGW-w64 runtime|GCC runtime"
+  "lib/reg1.3=Tcl"
+  "lib/tcl8=Tcl"
   "lib/tcl8.6=Tcl"
   "lib/tk8.6=Tk")
 # The order of the sections.

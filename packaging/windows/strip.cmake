@@ -1,7 +1,8 @@
 # Splits each program and library of the Windows folder into what ships and what a developer
 # debugs with (cmake -P, from the vantrel_win_folder target, cmake/windows_layout.cmake):
 #
-#   FULL_DIR/<name>          as built, or as the dependencies' cache holds it
+#   FULL_DIR/<name>          as built, or as the dependencies' cache holds it (<name> may lie in
+#                            a subfolder, as lib/reg1.3/tclreg13.dll does: the same one below)
 #   WIN_DIR/<name>           the same without debug information or symbols, carrying a
 #                            .gnu_debuglink to <name>.debug: what the zip and the installer ship
 #   DEBUG_DIR/<name>.debug   its debug information and symbols (objcopy --only-keep-debug), for
@@ -27,11 +28,14 @@ function(run)
 endfunction()
 
 file(MAKE_DIRECTORY ${WIN_DIR} ${DEBUG_DIR})
-file(GLOB binaries RELATIVE ${FULL_DIR} ${FULL_DIR}/*.exe ${FULL_DIR}/*.dll)
+file(GLOB_RECURSE binaries RELATIVE ${FULL_DIR} ${FULL_DIR}/*.exe ${FULL_DIR}/*.dll)
 foreach(name ${binaries})
   set(full ${FULL_DIR}/${name})
   set(shipped ${WIN_DIR}/${name})
   set(debug ${DEBUG_DIR}/${name}.debug)
+  get_filename_component(shipped_dir ${shipped} DIRECTORY)
+  get_filename_component(debug_dir ${debug} DIRECTORY)
+  file(MAKE_DIRECTORY ${shipped_dir} ${debug_dir})
   if(EXISTS ${shipped} AND NOT ${full} IS_NEWER_THAN ${shipped}
      AND NOT ${CMAKE_CURRENT_LIST_FILE} IS_NEWER_THAN ${shipped})
     continue()

@@ -77,7 +77,8 @@ for f in "${binaries[@]}"; do
     # The link: the .debug file's name, then its CRC-32 in the last 4 bytes (little-endian,
     # as gzip's trailer holds the CRC-32 of what it compressed).
     "$objcopy" --dump-section .gnu_debuglink="$tmp/link" "$app/$f" "$tmp/scratch"
-    debug="$name/$(tr '\0' '\n' <"$tmp/link" | head -n 1)"
+    folder=$(dirname "$f"); folder=${folder#.}
+    debug="$name/${folder:+$folder/}$(tr '\0' '\n' <"$tmp/link" | head -n 1)"
     if ! grep -qxF "$debug" <<<"$debug_entries"; then
       fail "$f links to $debug, which $(basename "$debug_zip") does not hold"
     elif ! cmp -s <(tail -c 4 "$tmp/link") \
