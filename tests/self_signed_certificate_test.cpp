@@ -61,7 +61,7 @@ using OwnedBags = Owned<STACK_OF(PKCS12_SAFEBAG), free_bags>;
 constexpr std::time_t new_year_noon_2027 = 1798804800;
 const std::string unicode_publisher = "Zo\u00eb \u00dcn\u00efcode Ltd \u2014 \u00c5";
 
-OwnedPkcs12 decode(const std::string& der) {
+OwnedPkcs12 decode(std::string_view der) {
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
     return OwnedPkcs12(d2i_PKCS12(nullptr, &p, static_cast<long>(der.size())));
 }
@@ -73,7 +73,7 @@ struct Opened {
     OwnedCerts extra_certs;
 };
 
-std::optional<Opened> open_container(const std::string& der, const char* password) {
+std::optional<Opened> open_container(std::string_view der, const char* password) {
     OwnedPkcs12 p12 = decode(der);
     if (!p12) {
         return std::nullopt;
@@ -240,7 +240,7 @@ OwnedBignum serial_of(const X509* cert) {
 }
 
 std::string fresh_password() {
-    return make_one_time_password();
+    return std::string(make_one_time_password());
 }
 
 void close_file(FILE* f) {
@@ -445,7 +445,7 @@ TEST_P(SelfSignedPublisherKept, InBothNamesAndTheFriendlyNameUnchanged) {
     // were left to OpenSSL's choice of string type.
     const StringMaskScope mask("default");
     const std::string password = fresh_password();
-    const std::string der = make_self_signed_pkcs12(publisher, password, std::time(nullptr));
+    const std::string der(make_self_signed_pkcs12(publisher, password, std::time(nullptr)));
     std::optional<Opened> opened = open_container(der, password.c_str());
     ASSERT_TRUE(opened);
     expect_named_for(opened->cert.get(), publisher);
@@ -529,8 +529,7 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
     const vantrel::testing::TempTree tree("cert-test");
 
     const std::string password = fresh_password();
-    const std::string der =
-        make_self_signed_pkcs12(unicode_publisher, password, std::time(nullptr));
+    const std::string der(make_self_signed_pkcs12(unicode_publisher, password, std::time(nullptr)));
     std::optional<Opened> opened = open_container(der, password.c_str());
     ASSERT_TRUE(opened);
     {
@@ -556,7 +555,7 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
 
 TEST(OneTimePassword, HasTheAskedLengthInLettersAndDigitsOnly) {
     for (std::size_t length : {std::size_t{15}, std::size_t{24}, std::size_t{200}}) {
-        const std::string password = make_one_time_password(length);
+        const std::string password(make_one_time_password(length));
         EXPECT_EQ(password.size(), length);
         EXPECT_EQ(password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                              "abcdefghijklmnopqrstuvwxyz0123456789"),
