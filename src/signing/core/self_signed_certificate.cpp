@@ -177,10 +177,19 @@ OwnedCert make_certificate(const std::string& publisher, EVP_PKEY* key, std::tim
 
 } // namespace
 
+void init_crypto_without_config() {
+    // Idempotent and thread-safe; the first call of the process decides, and later ones with
+    // other flags change nothing.
+    if (OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1) {
+        throw_openssl_error("Could not initialise OpenSSL");
+    }
+}
+
 platform::SecretBytes make_one_time_password(std::size_t length) {
     if (length < 15) {
         throw std::invalid_argument("a one-time password has at least 15 characters");
     }
+    init_crypto_without_config();
     static constexpr std::string_view alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static_assert(alphabet.size() == 62);
@@ -208,6 +217,7 @@ platform::SecretBytes make_one_time_password(std::size_t length) {
 platform::SecretBytes make_self_signed_pkcs12(const std::string& publisher,
                                               std::string_view password_text,
                                               std::time_t not_before) {
+    init_crypto_without_config();
     check_publisher(publisher);
     // OpenSSL takes the password as a C string.
     const platform::SecretBytes password(password_text);
