@@ -1,7 +1,7 @@
 # make run   installs what is missing, builds, opens the window
 # make test  installs what is missing, builds, runs every test (Tk tests under Xvfb, the Windows
 #            half under wine)
-# make install PREFIX=/opt/vantrel   lays out bin/, share/ (DESTDIR=... stages it elsewhere)
+# make install PREFIX=/opt/vantrel   lays out bin/, lib/, share/ (DESTDIR=... stages it elsewhere)
 # make package      the .deb, in $(OUT)/
 # make screenshots  redraws docs/*.png from the built program under Xvfb
 # make windows-deps cross-builds Tcl/Tk, libcrypto and pixman for Windows into a cache
@@ -18,8 +18,9 @@ WERROR     ?= $(or $(VANTREL_WERROR),OFF)
 XVFB       := xvfb-run -a -s "-screen 0 1280x800x24"
 PREFIX     ?= /usr/local
 
-.PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install package \
-        screenshots format-check docs-check windows-deps windows run-windows package-windows clean
+.PHONY: all deps deps-run build run test test-windows test-sanitize test-tsan fuzz bench install \
+        package screenshots format-check docs-check lint windows-deps windows run-windows \
+        package-windows clean
 
 all: build
 
@@ -129,6 +130,9 @@ format-check:
 # Markdown lint (mdl) and spelling (codespell) of the docs, comments and scripts.
 docs-check: deps
 	scripts/check-docs
+# clang-tidy (.clang-tidy) over src/, for Linux and for Windows (scripts/lint); any finding fails.
+lint: deps $(OUT)/CMakeCache.txt
+	JOBS=$(JOBS) scripts/lint $(OUT)
 
 windows-deps: deps
 	@scripts/windows-deps

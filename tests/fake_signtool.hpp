@@ -1,21 +1,18 @@
 #pragma once
 // A stand-in signtool (tests/fixtures/fake_signtool.sh) first on PATH, a private temporary
-// folder for the run's files, a PE to sign and osslsigncode to check a signature.
+// folder for the run's files, a PE to sign and osslsigncode to check a signature (against the
+// certificate that pkcs12_reader.hpp's certificate_pem takes out of the .pfx).
 
+#include "pkcs12_reader.hpp"
 #include "recorded_args.hpp"
 #include "signing/core/self_signed_certificate.hpp"
 #include "temp_tree.hpp"
-
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -129,24 +126,6 @@ class FakeSigntool : public StandInFiles {
     std::filesystem::path root_ = tree_.root();
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-/// The certificate inside a PKCS#12, as PEM; throws when `password` does not open it.
-inline std::string certificate_pem(const std::string& pfx, const std::string& password) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pfx.data());
-    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(
-        d2i_PKCS12(nullptr, &p, static_cast<long>(pfx.size())), PKCS12_free);
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-    if (!p12 || !PKCS12_parse(p12.get(), password.c_str(), &key, &cert, nullptr))
-        throw std::runtime_error("the PKCS#12 does not open");
-    EVP_PKEY_free(key);
-    std::unique_ptr<X509, decltype(&X509_free)> owned(cert, X509_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
-    PEM_write_bio_X509(bio.get(), cert);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
-}
 
 /// What `command` printed (stdout and stderr) and its exit status.
 struct CommandResult {

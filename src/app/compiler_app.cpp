@@ -6,17 +6,15 @@
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "tk/text.hpp"
-#include "widgets/drop_zone.hpp"
 #include "widgets/form.hpp"
 #include "widgets/log_pane.hpp"
-#include "widgets/placeholder_entry.hpp"
+// The destructor deletes the entries, which compiler_app.hpp only declares.
+#include "widgets/placeholder_entry.hpp" // IWYU pragma: keep
 
 #include <chrono>
-#include <filesystem>
 
 namespace vantrel::app {
 
-using widgets::field_label;
 using widgets::pad;
 
 CompilerApp::CompilerApp(Tcl_Interp* interp, HostConfig host_config)
@@ -205,6 +203,7 @@ widgets::ButtonMakers CompilerApp::button_makers() {
 namespace {
 tk::Obj filter_list(const std::vector<FileFilter>& filters) {
     std::vector<tk::Obj> items;
+    items.reserve(filters.size());
     for (const auto& [name, pattern] : filters)
         items.push_back(tk::Obj::list(std::vector<tk::Obj>{name, pattern}));
     return tk::Obj::list(items);
@@ -225,7 +224,7 @@ std::optional<std::string> CompilerApp::ask_open_file(const std::vector<FileFilt
     std::string chosen = tk.call(words).str();
     if (chosen.empty())
         return std::nullopt;
-    return tk::to_native(chosen);
+    return chosen;
 }
 
 std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
@@ -233,8 +232,6 @@ std::vector<std::string> CompilerApp::ask_open_files(const std::string& title) {
         tk.call({"tk_getOpenFile", "-parent", master, "-multiple", 1, "-title", title});
     std::vector<std::string> files;
     tk::split_list(result.str(), files);
-    for (std::string& file : files)
-        file = tk::to_native(file);
     return files;
 }
 

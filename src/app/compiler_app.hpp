@@ -45,6 +45,7 @@ class CompilerApp {
     tk::Interp tk;
     const HostConfig host;
     const std::string master = ".";
+    /// The script to build, as the bytes the system names it by (tk::to_native); "" for none.
     std::string _current_script_path;
     std::optional<std::string> logo;
     std::optional<std::string> window_icon; ///< the icon photo (Darwin, Linux) or .ico path
@@ -67,7 +68,8 @@ class CompilerApp {
     std::string _make_primary_btn(const std::string& parent, const std::string& text,
                                   std::function<void()> command);
 
-    /// The open-file dialogs. Return the chosen path(s); nothing when cancelled.
+    /// The open-file dialogs. Return the chosen path(s) as text, the form Tcl shows them in
+    /// (a request converts them once, tk::to_native); nothing when cancelled.
     std::optional<std::string> ask_open_file(const std::vector<FileFilter>& filters,
                                              const std::string& title = {});
     std::vector<std::string> ask_open_files(const std::string& title);
@@ -88,7 +90,9 @@ class CompilerApp {
 
     void handle_drop(const std::string& data);
     void select_script();
+    /// Makes `path` (the system's bytes) the script to build and shows it in the drop zone.
     void _set_script_path(const std::string& path);
+    /// Forgets the script and shows the zone's hint.
     void clear_script();
     /// Any thread: at once on the UI thread, posted from a worker.
     void update_log(const std::string& text);
@@ -110,17 +114,17 @@ class CompilerApp {
     void select_data();
     /// A drop on the data list: every dropped file or folder, appended as add_data_files does.
     void handle_data_drop(const std::string& data);
-    /// Appends each of `native_paths` (the system's encoding, see tk::to_native) to the data
-    /// list, in order, unless an item with exactly its text is listed already; the placeholder
-    /// item goes first. Nothing is logged: the list shows what was added.
-    void add_data_files(const std::vector<std::string>& native_paths);
+    /// Appends each of `names` (text, as Tcl shows them; build_request converts them) to the
+    /// data list, in order, unless an item with exactly its text is listed already; the
+    /// placeholder item goes first. Nothing is logged: the list shows what was added.
+    void add_data_files(const std::vector<std::string>& names);
     void clear_data_files();
     /// The files the data list holds, as shown (empty while it shows its placeholder).
     std::vector<std::string> listed_data_files();
 
     // ---- signing page ------------------------------------------------------------------
-    std::string seal_mode; ///< name of the Tcl variable holding the mode
-    std::string _seal_exe_path;
+    std::string seal_mode;      ///< name of the Tcl variable holding the mode
+    std::string _seal_exe_path; ///< the executable to sign, as the system's bytes; "" for none
     std::string seal_exe_label;
     std::string seal_cert_frame;
     std::unique_ptr<widgets::PlaceholderEntry> seal_cert_box;
@@ -133,6 +137,7 @@ class CompilerApp {
 
     void _seal_mode_changed();
     void _seal_exe_drop(const std::string& data);
+    /// As _set_script_path and clear_script, for the executable to sign.
     void _seal_set_exe(const std::string& path);
     void _seal_clear_exe();
     void _seal_browse_exe();

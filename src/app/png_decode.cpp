@@ -123,7 +123,8 @@ bool unfilter(std::vector<std::uint8_t>& data, int height, std::size_t stride, s
 } // namespace
 
 std::optional<RgbaImage> decode_plain_png(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < sizeof SIGNATURE || std::memcmp(bytes.data(), SIGNATURE, sizeof SIGNATURE))
+    if (bytes.size() < sizeof SIGNATURE ||
+        std::memcmp(bytes.data(), SIGNATURE, sizeof SIGNATURE) != 0)
         return std::nullopt;
     std::size_t at = sizeof SIGNATURE;
     RgbaImage image;
@@ -167,7 +168,7 @@ std::optional<RgbaImage> decode_plain_png(std::span<const std::uint8_t> bytes) {
             compressed.insert(compressed.end(), data, data + length);
         } else if (type == IEND) {
             ended = true;
-        } else if (type == TRNS) {
+        } else if (type == TRNS) { // NOLINT(bugprone-branch-clone): its own reason, below
             // A transparent colour key on RGB: rare, and Tk's reader knows it.
             return std::nullopt;
         } else if (type != PLTE && !(type & ANCILLARY)) {

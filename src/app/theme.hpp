@@ -3,7 +3,6 @@
 // first log lines and footers. Field labels and button texts stand where their widgets are
 // built; log lines stand in the runs that write them.
 
-#include "build/core/build_request.hpp"
 #include "build/core/icon_types.hpp"
 
 #include <string>

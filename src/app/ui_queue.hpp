@@ -42,8 +42,8 @@ class UiQueue : public std::enable_shared_from_this<UiQueue> {
     /// flood made it. Thread-safe.
     void post_line(std::string_view pane, std::string_view line, const ShowLines& show);
 
-    static constexpr std::size_t max_batch_bytes = 256 * 1024;
-    static constexpr std::size_t max_pending_bytes = 1024 * 1024;
+    static constexpr std::size_t max_batch_bytes = std::size_t{256} * 1024;
+    static constexpr std::size_t max_pending_bytes = std::size_t{1024} * 1024;
     /// After this, posted and queued tasks are dropped (the loop has returned or the owner of
     /// the tasks' targets is gone). Thread-safe, idempotent.
     void close();

@@ -1,10 +1,7 @@
 // The build page: its form, the script input, progress and log.
 
 #include "app/compiler_app.hpp"
-#include "app/core/resource_dir.hpp"
-#include "app/photo_image.hpp"
 #include "app/theme.hpp"
-#include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "tk/text.hpp"
 #include "widgets/form.hpp"
@@ -12,7 +9,6 @@
 
 namespace vantrel::app {
 
-using widgets::field_label;
 using widgets::pad;
 
 void CompilerApp::build_compiler_tab() {
@@ -30,7 +26,7 @@ void CompilerApp::build_compiler_tab() {
 
     script_input_.build(tk, ".script_zone", form + ".script_buttons",
                         {.placeholder = PLACEHOLDER_SCRIPT_TEXT}, drop_zone_image(), ".py",
-                        _current_script_path, button_makers(),
+                        button_makers(),
                         {[this](const std::string& data) { handle_drop(data); },
                          [this] { select_script(); }, [this] { clear_script(); }});
     script_path_label = script_input_.zone().path_label;
@@ -74,21 +70,25 @@ void CompilerApp::build_compiler_tab() {
 }
 
 void CompilerApp::handle_drop(const std::string& data) {
-    if (auto name = script_input_.drop(data))
+    if (auto name = script_input_.accepted(data)) {
+        _set_script_path(tk::to_native(*name));
         update_log("Script dropped: " + *name);
+    }
 }
 
 void CompilerApp::select_script() {
-    if (auto path = ask_open_file({{"Python Files", "*.py"}}))
-        _set_script_path(*path);
+    if (auto name = ask_open_file({{"Python Files", "*.py"}}))
+        _set_script_path(tk::to_native(*name));
 }
 
 void CompilerApp::_set_script_path(const std::string& path) {
-    script_input_.set(path);
+    _current_script_path = path;
+    script_input_.show(tk::from_native(path));
 }
 
 void CompilerApp::clear_script() {
-    script_input_.clear();
+    _current_script_path.clear();
+    script_input_.show("");
 }
 
 void CompilerApp::_set_progress(double value, const std::string& label) {

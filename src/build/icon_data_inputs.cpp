@@ -3,7 +3,6 @@
 #include "app/compiler_app.hpp"
 #include "app/theme.hpp"
 #include "build/core/icon_types.hpp"
-#include "tk/text.hpp"
 #include "widgets/drop_list.hpp"
 #include "widgets/form.hpp"
 #include "widgets/placeholder_entry.hpp"
@@ -57,8 +56,9 @@ void CompilerApp::build_icon_and_data_rows(const std::string& form) {
 }
 
 void CompilerApp::select_icon() {
-    if (auto path = ask_open_file(build::icon_dialog_filters(host.system)))
-        icon_box->set_value(tk::from_native(*path));
+    // The entry holds text; build_request converts it once.
+    if (auto name = ask_open_file(build::icon_dialog_filters(host.system)))
+        icon_box->set_value(*name);
 }
 
 void CompilerApp::select_data() {
@@ -66,14 +66,11 @@ void CompilerApp::select_data() {
 }
 
 void CompilerApp::handle_data_drop(const std::string& data) {
-    std::vector<std::string> names = widgets::dropped_files(data);
-    for (std::string& name : names)
-        name = tk::to_native(name);
-    add_data_files(names);
+    add_data_files(widgets::dropped_files(data));
 }
 
-void CompilerApp::add_data_files(const std::vector<std::string>& native_paths) {
-    if (native_paths.empty())
+void CompilerApp::add_data_files(const std::vector<std::string>& names) {
+    if (names.empty())
         return;
     std::vector<std::string> listed = listed_data_files();
     if (listed.empty()) {
@@ -81,8 +78,7 @@ void CompilerApp::add_data_files(const std::vector<std::string>& native_paths) {
         tk(data_listbox, "configure", "-foreground", INPUT_TEXT_COLOR);
     }
     // Exact text: the same file reached by two spellings is the person's choice to make.
-    for (const std::string& path : native_paths) {
-        const std::string name = tk::from_native(path);
+    for (const std::string& name : names) {
         if (std::find(listed.begin(), listed.end(), name) != listed.end())
             continue;
         tk(data_listbox, "insert", "end", name);

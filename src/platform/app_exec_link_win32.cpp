@@ -1,5 +1,6 @@
 #include "platform/app_exec_link.hpp"
 
+#include "platform/utf16.hpp"
 #include "platform/win_handle.hpp"
 
 #include <winioctl.h>

@@ -29,6 +29,13 @@ std::uint32_t wait_for_exit(NativeChild& child);
 /// has ended (reaped on POSIX). Errors are ignored.
 void end_and_wait(NativeChild& child) noexcept;
 
+#ifdef _WIN32
+/// end_and_wait for a process handle we do not own: ends the process behind `process` if it
+/// still runs (exit code 1) and returns once it has ended, whatever ends it: a handle without
+/// PROCESS_TERMINATE waits for the process to end by itself. `process` needs SYNCHRONIZE.
+void end_process(HANDLE process) noexcept;
+#endif
+
 struct ChildProcess::Impl {
     NativeChild child{};
     bool reaped = false;

@@ -28,7 +28,7 @@ TempFile create_temp_file_removed_at_exit(std::string_view suffix) {
     } catch (...) {
         try {
             remove_file(file.path());
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch): the first failure is the one to report
         }
         throw;
     }
@@ -48,7 +48,7 @@ void remove_files_at_exit() noexcept {
     for (const std::string& path : registry()) {
         try {
             remove_file(path);
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch): the process ends; remove what can go
         }
     }
 }

@@ -26,6 +26,8 @@ inline std::string from_path(const std::filesystem::path& path) {
 inline std::filesystem::path absolute_path(const std::filesystem::path& path) {
     constexpr auto preferred = std::filesystem::path::preferred_separator;
     const auto& text = path.native();
+    // Where '/' is the preferred separator this tests it twice; on Windows the two differ.
+    // NOLINTNEXTLINE(misc-redundant-expression)
     const auto separator = [](auto c) { return c == '/' || c == preferred; };
     if (preferred == '\\' && text.size() >= 2 && separator(text[0]) && separator(text[1]))
         return path;

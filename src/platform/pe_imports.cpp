@@ -98,7 +98,7 @@ std::vector<std::string> pe_imported_dlls(std::string_view file) {
     const auto directory_count = in.u32(directories - 4);
     if (!directory_count || *directory_count <= import_directory)
         return {};
-    const auto imports_rva = in.u32(directories + 8 * import_directory);
+    const auto imports_rva = in.u32(directories + std::size_t{8} * import_directory);
     if (!imports_rva || *imports_rva == 0)
         return {};
 

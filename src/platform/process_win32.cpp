@@ -2,6 +2,7 @@
 
 #include "platform/child_process_impl.hpp"
 #include "platform/secret_bytes.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 #include "platform/win_quote.hpp"

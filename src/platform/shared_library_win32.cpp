@@ -2,6 +2,7 @@
 
 #include "platform/host.hpp"
 #include "platform/pe_imports.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 

@@ -3,6 +3,7 @@
 
 #include "platform/temp_file.hpp"
 
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 

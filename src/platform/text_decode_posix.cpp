@@ -9,7 +9,8 @@
 namespace vantrel::platform {
 namespace {
 
-const iconv_t no_converter = reinterpret_cast<iconv_t>(-1);
+// iconv_open's failure value, (iconv_t)-1 by its contract.
+const iconv_t no_converter = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
 
 /// One converter per thread, kept for the next call: lines are decoded one at a time, and
 /// iconv_open is far dearer than a line. An iconv_t must not be shared between threads.

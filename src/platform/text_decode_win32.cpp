@@ -1,6 +1,7 @@
 #include "platform/text_decode.hpp"
 
 #include "platform/ascii.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_handle.hpp"
 
 #include <climits>

@@ -89,7 +89,7 @@ void CompilerApp::build_seal_exe_rows(const std::string& tab) {
                                      .image_pad_top = 0,
                                      .label_pad_bottom = 0};
     seal_input_.build(tk, ".seal_zone", exe_row + ".buttons", look, drop_zone_image(), ".exe",
-                      _seal_exe_path, button_makers(),
+                      button_makers(),
                       {[this](const std::string& data) { _seal_exe_drop(data); },
                        [this] { _seal_browse_exe(); }, [this] { _seal_clear_exe(); }});
     seal_exe_label = seal_input_.zone().path_label;
@@ -178,25 +178,29 @@ void CompilerApp::_seal_mode_changed() {
 }
 
 void CompilerApp::_seal_exe_drop(const std::string& data) {
-    seal_input_.drop(data);
+    if (auto name = seal_input_.accepted(data))
+        _seal_set_exe(tk::to_native(*name));
 }
 
 void CompilerApp::_seal_set_exe(const std::string& path) {
-    seal_input_.set(path);
+    _seal_exe_path = path;
+    seal_input_.show(tk::from_native(path));
 }
 
 void CompilerApp::_seal_clear_exe() {
-    seal_input_.clear();
+    _seal_exe_path.clear();
+    seal_input_.show("");
 }
 
 void CompilerApp::_seal_browse_exe() {
-    if (auto path = ask_open_file({{"Executable Files", "*.exe"}, {"All Files", "*.*"}}))
-        _seal_set_exe(*path);
+    if (auto name = ask_open_file({{"Executable Files", "*.exe"}, {"All Files", "*.*"}}))
+        _seal_set_exe(tk::to_native(*name));
 }
 
 void CompilerApp::_seal_browse_cert() {
-    if (auto path = ask_open_file({{"PFX Certificate", "*.pfx"}, {"All Files", "*.*"}}))
-        seal_cert_box->set_value(tk::from_native(*path));
+    // The entry holds text; seal_request converts it once.
+    if (auto name = ask_open_file({{"PFX Certificate", "*.pfx"}, {"All Files", "*.*"}}))
+        seal_cert_box->set_value(*name);
 }
 
 void CompilerApp::_autofill_seal_exe() {

@@ -60,8 +60,8 @@ std::string Interp::command(Callback callback) {
     static std::atomic<unsigned> counter{0};
     std::string name = "::vantrel::cb" + std::to_string(++counter);
     auto owned = std::make_unique<Callback>(std::move(callback));
-    Tcl_CreateObjCommand(interp_, name.c_str(), run_callback, owned.get(), delete_callback);
-    owned.release(); // Tcl owns it now and frees it through delete_callback
+    // Tcl owns it from here on and frees it through delete_callback.
+    Tcl_CreateObjCommand(interp_, name.c_str(), run_callback, owned.release(), delete_callback);
     return name;
 }
 

@@ -29,6 +29,8 @@ class Obj {
     Obj(double value) : obj_(Tcl_NewDoubleObj(value)) { Tcl_IncrRefCount(obj_); }
 
     Obj(const Obj& other) : obj_(other.obj_) { Tcl_IncrRefCount(obj_); }
+    // Safe on self-assignment: the new reference is taken before the old one is dropped.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     Obj& operator=(const Obj& other) {
         Tcl_IncrRefCount(other.obj_);
         Tcl_DecrRefCount(obj_);

@@ -28,8 +28,8 @@ struct DropInputActions {
     std::function<void()> clear;
 };
 
-/// Owned by the window, UI thread only. The chosen path lives in a string of the owner's
-/// (`path`), which set() and clear() write; the input only shows it.
+/// Owned by the window, UI thread only. The input shows a file and picks one from a drop; which
+/// file is chosen is the owner's state, which it tells the input to show.
 class DropInput {
   public:
     /// Builds the zone `name` (a child of ".", see build_drop_zone; the caller places it with
@@ -38,16 +38,13 @@ class DropInput {
     /// ending a drop must have (ASCII case ignored).
     void build(tk::Interp& tk, const std::string& name, const std::string& buttons,
                const DropZoneLook& look, const std::optional<std::string>& image,
-               std::string ending, std::string& path, const ButtonMakers& make,
-               DropInputActions actions);
+               std::string ending, const ButtonMakers& make, DropInputActions actions);
 
-    /// The first dropped name with the accepted ending, made the chosen file (in the system's
-    /// encoding, see tk::to_native); its UTF-8 form is returned. Nothing for none.
-    std::optional<std::string> drop(const std::string& data);
-    /// Makes `native_path` (the system's encoding) the chosen file and shows it.
-    void set(const std::string& native_path);
-    /// Forgets the chosen file and shows the hint.
-    void clear();
+    /// The first name in a drop's `data` with the accepted ending, as text (the form Tcl shows
+    /// it in); nothing for none. Shows nothing: the owner decides.
+    std::optional<std::string> accepted(const std::string& data) const;
+    /// Shows `name` (text, as Tcl shows it), or the hint when it is empty.
+    void show(const std::string& name);
     /// Registers the zone for file drops (see register_drop_targets).
     void register_targets();
 
@@ -60,7 +57,6 @@ class DropInput {
     std::string buttons_;
     std::string placeholder_;
     std::string ending_;
-    std::string* path_ = nullptr;
 };
 
 } // namespace vantrel::widgets

@@ -3,6 +3,7 @@
 
 #include "widgets/ole_drop_target.hpp"
 
+#include "platform/utf16.hpp"
 #include "platform/win_handle.hpp"
 
 #include <shellapi.h>

@@ -62,7 +62,7 @@ void PlaceholderEntry::bind_typing_over_hint() {
         try {
             strict = tk_("set", "::tk_strictMotif").str() == "1";
             dragged = tk_("set", "::tk::Priv(mouseMoved)").str() == "1";
-        } catch (const tk::TclError&) {
+        } catch (const tk::TclError&) { // NOLINT(bugprone-empty-catch): unset means false
         }
         if (strict || !dragged)
             replace_shown_hint();

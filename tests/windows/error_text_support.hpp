@@ -4,6 +4,7 @@
 
 #include "platform/process.hpp"
 #include "platform/shared_library.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 #include "support.hpp"

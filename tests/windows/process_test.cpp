@@ -3,6 +3,7 @@
 
 #include "support.hpp"
 
+#include "platform/child_process_impl.hpp"
 #include "platform/lines.hpp"
 
 #include <gtest/gtest.h>

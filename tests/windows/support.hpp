@@ -7,6 +7,7 @@
 #include "platform/host.hpp"
 #include "platform/process.hpp"
 #include "platform/search_path.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_handle.hpp"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 // This binary runs in wine's default locale for LANG=C.UTF-8: ANSI code page 1252.
 
 #include "platform/text_decode.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_handle.hpp"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,6 @@
 #include "platform/win_quote.hpp"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 
 namespace vantrel::build {
