@@ -3,7 +3,7 @@
 // anyone's loaded into the program.
 
 #include "platform/process.hpp"
-#include "signing/core/self_signed_certificate.hpp"
+#include "signing/core/crypto_init.hpp"
 #include "temp_tree.hpp"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "platform/owned.hpp"
 #include "platform/text_decode.hpp"
+#include "signing/core/crypto_init.hpp"
 
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
@@ -14,12 +15,6 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#if defined(_WIN32)
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN // no wincrypt.h, whose X509_NAME and friends clash with OpenSSL's
-#include <windows.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -182,22 +177,6 @@ OwnedCert make_certificate(const std::string& publisher, EVP_PKEY* key, std::tim
 }
 
 } // namespace
-
-void init_crypto_without_config() {
-    // Idempotent and thread-safe; the first call of the process decides, and later ones with
-    // other flags change nothing.
-    if (OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1) {
-        throw_openssl_error("Could not initialise OpenSSL");
-    }
-#if defined(_WIN32)
-    // libcrypto hands its clean-up to the C runtime's process-wide _onexit. OpenSSL pins the
-    // DLL so that it outlives that call, but only when built with DSO support, which ours is
-    // not (it must load no module): unpinned, it went with our module, and a process that
-    // then ended through exit() jumped into unmapped memory. Pinned here, it stays.
-    HMODULE crypto = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"libcrypto-3-x64.dll", &crypto);
-#endif
-}
 
 platform::SecretBytes make_one_time_password(std::size_t length) {
     if (length < 15) {

@@ -23,13 +23,7 @@ class CertificateError : public std::runtime_error {
 /// symbols, about 143 bits.
 inline constexpr std::size_t ONE_TIME_PASSWORD_LENGTH = 24;
 
-/// Every function here first initialises libcrypto without its configuration file: the
-/// program reads no configuration, and an openssl.cnf (in OpenSSL's folder, or named by
-/// OPENSSL_CONF) could change its algorithms or load a provider module of anyone's into the
-/// process. Must come before any other libcrypto call of the process to take effect; the
-/// certificate module is the only code of the program that calls libcrypto. Throws
-/// CertificateError when libcrypto cannot be initialised.
-void init_crypto_without_config();
+/// Every function here first calls init_crypto_without_config (crypto_init.hpp).
 
 /// A password of `length` ASCII letters and digits from OpenSSL's secure random source, drawn
 /// without modulo bias. Throws CertificateError when the source fails, std::invalid_argument
