@@ -1,5 +1,6 @@
 #include "platform/file_security.hpp"
 
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 
