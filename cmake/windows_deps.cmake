@@ -23,5 +23,5 @@ target_link_libraries(OpenSSL::Crypto INTERFACE ${_deps}/lib/libcrypto.dll.a)
 # What the program's folder needs beside vantrel.exe (see the win/ layout in CMakeLists.txt).
 set(VANTREL_WINDOWS_DLLS ${_deps}/bin/tcl86.dll ${_deps}/bin/tk86.dll ${_deps}/bin/zlib1.dll
                          ${_deps}/bin/libcrypto-3-x64.dll)
-set(VANTREL_WINDOWS_TCL_LIBRARY ${_deps}/lib/tcl8.6)
-set(VANTREL_WINDOWS_TK_LIBRARY ${_deps}/lib/tk8.6)
+# Tcl's and Tk's script libraries, modules and packages, which win/lib takes a part of.
+set(VANTREL_WINDOWS_LIBRARIES ${_deps}/lib)

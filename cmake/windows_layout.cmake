@@ -4,7 +4,9 @@
 #   win/vantrel.exe                  no console; icon, manifest and version in its resources
 #   win/vantrel-certificate.dll      the certificate module, loaded at the first self-signed run
 #   win/tcl86.dll tk86.dll zlib1.dll libcrypto-3-x64.dll
-#   win/lib/tcl8.6 win/lib/tk8.6     Tcl's and Tk's scripts, found relative to the program
+#   win/lib/tcl8.6 win/lib/tk8.6     Tcl's and Tk's scripts, found relative to the program, and
+#   win/lib/tcl8 win/lib/reg1.3      the msgcat module and the registry package Tk's msgcat needs:
+#                                    only what the program opens (windows_script_libraries.cmake)
 #   win/*.png win/appicon.ico        the images
 
 set(VANTREL_ICON ${PROJECT_SOURCE_DIR}/resources/appicon.ico)
@@ -38,10 +40,10 @@ add_custom_target(vantrel_win_folder ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:vantrel>
           $<TARGET_FILE:vantrel_certificate> ${VANTREL_WINDOWS_DLLS} ${RESOURCE_FILES}
           ${VANTREL_WIN_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_WINDOWS_TCL_LIBRARY}
-          ${VANTREL_WIN_DIR}/lib/tcl8.6
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_WINDOWS_TK_LIBRARY}
-          ${VANTREL_WIN_DIR}/lib/tk8.6
+  # ---- lib/: the Tcl and Tk library files the program opens, and nothing else
+  COMMAND ${CMAKE_COMMAND} -DDEPS_LIB=${VANTREL_WINDOWS_LIBRARIES} -DDEST=${VANTREL_WIN_DIR}/lib
+          -P ${PROJECT_SOURCE_DIR}/cmake/windows_script_libraries.cmake
+  # ---- end of lib/
   DEPENDS vantrel vantrel_certificate
   VERBATIM)
 

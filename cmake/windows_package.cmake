@@ -12,6 +12,11 @@
 #                          exit code 3 and nothing changed; after closing it, all removed; a
 #                          file held open keeps the entry (exit code 4)
 #                          (tests/windows/installer_in_use_test.sh)
+#   windows.installer_elevation  a copy of the installer script that counts a run as elevated
+#                          only when it started itself with "runas": per user no such run;
+#                          for everyone the installer and the uninstaller start themselves
+#                          again elevated and pass the exit code on
+#                          (tests/windows/installer_elevation_test.sh)
 #
 # The version they expect is this project's PROJECT_VERSION, the one the .deb carries.
 
@@ -59,3 +64,15 @@ set_tests_properties(windows.installer_in_use PROPERTIES
   RESOURCE_LOCK display
   TIMEOUT 900
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-installer-in-use;${_package_wine_environment}")
+
+# No display and no program build: a small installer made from the script by the test itself.
+find_program(VANTREL_TEST_MAKENSIS makensis)
+find_program(VANTREL_TEST_CONVERT convert)
+add_test(NAME windows.installer_elevation
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/installer_elevation_test.sh
+                 ${PROJECT_SOURCE_DIR} ${VANTREL_WINE} ${VANTREL_WINESERVER}
+                 ${VANTREL_TEST_MAKENSIS} ${VANTREL_TEST_CONVERT}
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(windows.installer_elevation PROPERTIES
+  LABELS windows TIMEOUT 600
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-installer-elevation;${_package_wine_environment};DISPLAY=")

@@ -17,6 +17,11 @@
 #                          look and named by OPENSSL_CONF, is not read by a self-signed run
 #                          with the program's certificate module and libcrypto
 #                          (tests/windows/openssl_config_test.sh)
+#   windows.own_files      the program, unpacked beside planted scripts, modules, encodings,
+#                          pictures and a certificate module, used as a person does with every
+#                          file it opens recorded: none of the planted files is used, nothing
+#                          outside its folder is read, nothing it asks for is missing from win/
+#                          (tests/windows/own_files_test.sh); screenshots go to own-files-shots/
 
 execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows-deps --print-dir
                 OUTPUT_VARIABLE VANTREL_WINDOWS_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -83,3 +88,16 @@ add_test(NAME windows.openssl_config
 set_tests_properties(windows.openssl_config PROPERTIES
   LABELS windows FIXTURES_REQUIRED "windows_program;windows_build;windows_prefix" TIMEOUT 300
   ENVIRONMENT "${_wine_environment}")
+
+# A prefix of its own, as windows.program: the test ends its wineserver.
+add_test(NAME windows.own_files
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/own_files_test.sh
+                 ${VANTREL_WINDOWS_PROGRAM_DIR}/win ${VANTREL_WINE} ${VANTREL_WINESERVER}
+                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_python.exe
+                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_signtool.exe ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/own-files-shots
+         WORKING_DIRECTORY ${VANTREL_WINDOWS_PROGRAM_DIR})
+set_tests_properties(windows.own_files PROPERTIES
+  LABELS windows FIXTURES_REQUIRED "windows_program;windows_build" RESOURCE_LOCK display
+  TIMEOUT 600
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-own-files;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;LANG=C.UTF-8;LC_ALL=")

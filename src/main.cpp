@@ -2,6 +2,7 @@
 
 #include "app/compiler_app.hpp"
 #include "app/core/host_config.hpp"
+#include "app/core/script_libraries.hpp"
 #include "app/startup.hpp"
 #include "platform/host.hpp"
 #include "platform/process.hpp"
@@ -22,7 +23,8 @@ int main(int /*argc*/, char** argv) {
     try {
         const app::HostConfig host = app::HostConfig::current();
         std::string error;
-        Tcl_Interp* interp = app::create_window_interp(argv[0], error);
+        Tcl_Interp* interp = app::create_window_interp(
+            argv[0], error, app::script_libraries_for(host.system, platform::executable_folder()));
         if (!interp) {
             platform::tell_startup_failure(error);
             return 1;

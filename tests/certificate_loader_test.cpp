@@ -99,6 +99,17 @@ TEST(CertificateModule, TheProgramLooksBesideItselfThenInItsInstalledLibraryFold
     EXPECT_EQ(
         program_certificate_folders(),
         (std::vector<std::string>{here.string(), (here.parent_path() / "lib/vantrel").string()}));
+    EXPECT_EQ(certificate_folders_for("Darwin", "/opt/vantrel/bin"),
+              (std::vector<std::string>{"/opt/vantrel/bin", "/opt/vantrel/lib/vantrel"}));
+}
+
+// Unpacked to C:\Tools\vantrel, the folder C:\Tools\lib\vantrel may be another user's: a module
+// there would run inside the program at the first self-signed run.
+TEST(CertificateModule, OnWindowsTheProgramLooksOnlyBesideItself) {
+    EXPECT_EQ(certificate_folders_for("Windows", "/c/Tools/vantrel"),
+              (std::vector<std::string>{"/c/Tools/vantrel"}));
+    EXPECT_TRUE(certificate_folders_for("Windows", "").empty());
+    EXPECT_TRUE(certificate_folders_for("Linux", "").empty());
 }
 
 // Without the module (or libcrypto), a self-signed run says what is missing and how to get it on

@@ -9,19 +9,24 @@
 ;                 package.cmake from the program's logo
 ;   OUTFILE       where the installer goes
 ;
-; Per user by default, into %LOCALAPPDATA%\Programs\Vantrel, which needs no administrator
-; rights; per machine (Program Files, HKLM, the common Start menu) when chosen on the first page
-; or with /AllUsers. /S installs silently, /D=<folder> (last, unquoted) picks the folder.
+; Per user by default, into %LOCALAPPDATA%\Programs\Vantrel, with the rights of whoever runs it:
+; no UAC prompt. For everyone (Program Files, HKLM, the common Start menu) when chosen on the
+; first page or with /AllUsers: the installer then starts itself again with administrator
+; rights (install_mode.nsh). /S installs silently, /D=<folder> (last, unquoted) picks the folder.
+; The uninstaller works only on the folder it runs from, and only when that folder holds its
+; install (uninstall_folder.nsh).
 ;
 ; Neither the installer nor the uninstaller touches a copy of Vantrel that is running from the
 ; folder: they ask to close it (Retry/Cancel), or with /S refuse at once. Exit codes, also of
 ; the uninstaller run through the entry's UninstallString or QuietUninstallString:
 ;   0  done
-;   1  cancelled by the user (NSIS)
+;   1  cancelled by the user (NSIS), also by answering No to Windows' administrator prompt
 ;   2  stopped by an error NSIS reports itself, e.g. a file that could not be written
 ;   3  Vantrel was running from the folder: nothing was changed
 ;   4  (uninstaller) some files could not be removed: the "Apps & features" entry, the shortcut
 ;      and uninstall.exe stay, so that uninstalling can be tried again
+;   5  refused, nothing was changed: (uninstaller) its folder does not hold the install it
+;      belongs to; (installer) an install for everyone asked for a folder outside Program Files
 
 Unicode true
 ; vantrel.exe is a 64-bit program: a 64-bit installer sees the 64-bit Program Files folder and
@@ -33,8 +38,13 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Vantrel developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define UNINSTALLER "uninstall.exe"
+; A value of the entry: the files are (being) removed, so the folder may hold no vantrel.exe.
+!define PARTLY_REMOVED "PartlyRemoved"
+!define EXIT_CANCELLED 1
+!define EXIT_ERROR 2
 !define EXIT_RUNNING 3
 !define EXIT_FILES_LEFT 4
+!define EXIT_REFUSED 5
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -50,22 +60,17 @@ VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} installer"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "2026 ${PUBLISHER}"
 
-; MultiUser.nsh: "Highest" lets an administrator choose a per-machine install; a standard user
-; runs unprivileged and installs for themselves. Per user stays the default either way.
-!define MULTIUSER_EXECUTIONLEVEL Highest
-!define MULTIUSER_MUI
-!define MULTIUSER_INSTALLMODE_COMMANDLINE
-!define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
-!define MULTIUSER_USE_PROGRAMFILES64
-!define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
-; A second install goes where the first one went.
-!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
-!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
-!define MULTIUSER_INSTALLMODE_FUNCTION KeepCommandLineFolder
-!include MultiUser.nsh
+; Both programs start with the rights of whoever runs them (asInvoker in their manifests): a
+; per-user install or uninstall needs no more, so it raises no UAC prompt, also for an
+; administrator. Only an install or uninstall for everyone asks Windows for administrator rights,
+; by starting the same program again with them (RunElevated, run_level.nsh).
+RequestExecutionLevel user
+
+!addincludedir "${__FILEDIR__}"
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include nsDialogs.nsh
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -75,7 +80,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "2026 ${PUBLISHER}"
 
 ; No "run Vantrel now" box on the last page: an installer elevated for a per-machine install
 ; would start the program elevated too, and Windows then refuses drops from Explorer onto it.
-!insertmacro MULTIUSER_PAGE_INSTALLMODE
+Page custom ModePage ModePageLeave
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -149,52 +155,23 @@ Var FilesLeftNames
 
 !include "${FILES_NSH}"
 
-; The folder given with /D= (NSIS sets $INSTDIR from it before .onInit). MultiUser.nsh sets
-; $INSTDIR whenever the install mode is chosen, which would drop it.
-Var CommandLineFolder
-
-Function KeepCommandLineFolder
-  ${If} $CommandLineFolder != ""
-    StrCpy $INSTDIR $CommandLineFolder
-  ${EndIf}
-FunctionEnd
-
-Function .onInit
-  StrCpy $CommandLineFolder $INSTDIR
-  !insertmacro MULTIUSER_INIT
-FunctionEnd
-
-Function un.onInit
-  ; $INSTDIR as _?= gave it may end in a backslash; $EXEPATH is compared with it.
-  StrCpy $0 $INSTDIR 1 -1
-  ${If} $0 == "\"
-    StrCpy $INSTDIR $INSTDIR -1
-  ${EndIf}
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/RemoveAfter=" $1
-  ${IfNot} ${Errors}
-    Call un.RemoveAfter
-    Quit
-  ${EndIf}
-  !insertmacro MULTIUSER_UNINIT
-FunctionEnd
-
-; The copy the uninstaller leaves behind when it ran in place (/RemoveAfter=<its process id>):
-; waits for it to end (at most a minute), then removes uninstall.exe and the folder if empty.
-; Quietly: the uninstaller reported the outcome already.
-Function un.RemoveAfter
-  System::Call 'kernel32::OpenProcess(i 0x100000, i 0, i $1) p .r2'
-  ${If} $2 P<> 0
-    System::Call 'kernel32::WaitForSingleObject(p r2, i 60000)'
-    System::Call 'kernel32::CloseHandle(p r2)'
-  ${EndIf}
-  Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
-FunctionEnd
+Var Admin    ; 1 when this process holds administrator rights (run_level.nsh)
+Var AllUsers ; 1: for everyone (Program Files, HKLM, the common Start menu); "": for this user
+!include "run_level.nsh"
+!include "install_mode.nsh"
+!include "uninstall_folder.nsh"
 
 Section "Vantrel" SecProgram
   SectionIn RO
+  ; Also for /S, which shows no directory page.
+  ${If} $AllUsers == 1
+    Call CheckAllUsersFolder
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONSTOP "${ALL_USERS_FOLDER_TEXT}" /SD IDOK
+      SetErrorLevel ${EXIT_REFUSED}
+      Abort "$INSTDIR is outside Program Files: nothing was changed."
+    ${EndIf}
+  ${EndIf}
   ; Before the first file: an update over a running copy would leave half old, half new files.
   !insertmacro WAIT_UNTIL_CLOSED "install"
   !insertmacro INSTALL_FILES
@@ -207,9 +184,10 @@ Section "Vantrel" SecProgram
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantrel.exe" "" "$INSTDIR\vantrel.exe" 0 \
     SW_SHOWNORMAL "" "Build, bundle and sign your Python programs"
 
-  ; "Apps & features": SHCTX is HKCU or HKLM, as MultiUser.nsh chose. The uninstaller is told
-  ; the mode, so that it cleans the same registry root and Start menu.
-  ${If} $MultiUser.InstallMode == "AllUsers"
+  ; "Apps & features": SHCTX is HKCU or HKLM, as SetInstallMode chose. The strings name the
+  ; mode as before; the uninstaller itself goes by the entry that names its folder (HKLM's
+  ; first), so that a switch cannot point it at the other registry root and Start menu.
+  ${If} $AllUsers == 1
     StrCpy $0 "/AllUsers"
   ${Else}
     StrCpy $0 "/CurrentUser"
@@ -217,7 +195,7 @@ Section "Vantrel" SecProgram
   ; _?= (last, unquoted) runs the uninstaller in place. Without it, uninstall.exe starts a copy
   ; of itself from %TEMP% and ends at once with 0, so whoever runs the entry (Windows, an
   ; administrator's script, a package manager) neither waits for the uninstall nor learns that
-  ; it failed. In place it cannot delete its own file, which it moves out of the folder instead.
+  ; it failed. In place it cannot delete its own file: a copy of it does that afterwards.
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -234,14 +212,17 @@ SectionEnd
 
 ; Removes the files the installer wrote, one by one, and then each folder only if it is empty:
 ; whatever the user put into the program's folder stays, with the folders that hold it.
-; The entry, the shortcut and uninstall.exe go last, and only when every file is gone: as long
-; as one remains, the user can run the uninstaller again from "Apps & features".
+; un.onInit has checked that $INSTDIR is the folder this uninstall.exe runs from and holds its
+; install. The entry and uninstall.exe go last, and only once every file is gone: as long as
+; one remains, the user can run the uninstaller again from "Apps & features".
 Section "Uninstall"
   !insertmacro WAIT_UNTIL_CLOSED "uninstall"
 
   StrCpy $FilesLeft 0
   StrCpy $FilesLeftNames ""
   !insertmacro UNINSTALL_FILES
+  ; From here on the folder may hold no vantrel.exe: the entry says so to the next run.
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "${PARTLY_REMOVED}" 1
   ${If} $FilesLeft > 0
     MessageBox MB_OK|MB_ICONSTOP \
       "$FilesLeft files of Vantrel could not be removed, among them:$\r$\n$FilesLeftNames$\r$\n$\r$\nClose the programs that use them and uninstall Vantrel again: it stays in Apps & features until then." \
@@ -249,33 +230,19 @@ Section "Uninstall"
     SetErrorLevel ${EXIT_FILES_LEFT}
     Abort "$FilesLeft files could not be removed: Vantrel stays installed."
   ${EndIf}
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
 
-  ; The files are gone: the rest may go. Run in place (_?=, as the entry runs it), this program
-  ; is uninstall.exe itself, which no running program can delete or move (NSIS keeps its own
-  ; file open without sharing delete). A copy of it from $PLUGINSDIR removes it and the folder
-  ; as soon as this process has ended, which is when whoever waits for us learns the result.
-  Delete "$INSTDIR\${UNINSTALLER}"
-  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
-  ${AndIf} $EXEPATH == "$INSTDIR\${UNINSTALLER}"
-    InitPluginsDir
-    CopyFiles /SILENT /FILESONLY "$EXEPATH" "$PLUGINSDIR\${UNINSTALLER}"
-    System::Call 'kernel32::GetCurrentProcessId() i .r0'
-    ClearErrors
-    Exec '"$PLUGINSDIR\${UNINSTALLER}" /RemoveAfter=$0 _?=$INSTDIR'
-    ${IfNot} ${Errors}
-      DetailPrint "${UNINSTALLER} and the folder go when this window closes."
-      Goto remove_entry
-    ${EndIf}
-  ${EndIf}
-  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+  ; The files are gone; this program is uninstall.exe itself, which no process can delete while
+  ; it runs. A copy of it removes it, then the entry and the folder, once this process has
+  ; ended, however long the finish page stays open (un.StartRemover). Until then the entry
+  ; stays, and with it a way to uninstall again should that copy never get there.
+  Call un.StartRemover
+  ${If} $0 != 1
     MessageBox MB_OK|MB_ICONSTOP \
       "$INSTDIR\${UNINSTALLER} could not be removed. Vantrel's files are gone; run the uninstaller again to remove it from Apps & features." \
       /SD IDOK
     SetErrorLevel ${EXIT_FILES_LEFT}
     Abort "${UNINSTALLER} could not be removed."
   ${EndIf}
-  remove_entry:
-  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  RMDir "$INSTDIR"
+  DetailPrint "${UNINSTALLER}, the entry and the folder go when this window closes."
 SectionEnd

@@ -3,8 +3,8 @@
 #include "app/ui_queue.hpp"
 #include "platform/exit_removal.hpp"
 #include "platform/fs_path.hpp"
-#include "platform/host.hpp"
 #include "platform/text_decode.hpp"
+#include "tk/package_search.hpp"
 #include "widgets/drop_target.hpp"
 
 #include <tk.h>
@@ -27,10 +27,27 @@ void choose_system_encoding() {
         Tcl_SetSystemEncoding(nullptr, "utf-8");
 }
 
-Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
+Tcl_Interp* create_window_interp(const char* argv0, std::string& error,
+                                 const ScriptLibraries& libraries) {
+    const auto in_lib = [&](const char* name) {
+        return platform::from_path(platform::to_path(libraries.lib) / name);
+    };
+    const std::string tcl_library = libraries.lib.empty() ? "" : in_lib("tcl8.6");
+    if (libraries.only_lib) {
+        // Tcl_FindExecutable loads the system encoding (cp1252...) from the first "encoding"
+        // folder of its library path, which goes on, from the folder of tcl86.dll, to
+        // `../lib/tcl8.6` and `../../library`, outside the program: an encoding planted there
+        // was read. The search path must be set before, and Tcl's subsystems, which hold it,
+        // are first set up by Tcl_CreateInterp: an interpreter made and dropped at once.
+        Tcl_DeleteInterp(Tcl_CreateInterp());
+        const tk::Obj encodings = tk::Obj::list(std::vector<std::string>{
+            platform::from_path(platform::to_path(tcl_library) / "encoding")});
+        Tcl_SetEncodingSearchPath(encodings.get());
+    }
     Tcl_FindExecutable(argv0);
     choose_system_encoding();
     Tcl_Interp* interp = Tcl_CreateInterp();
+    tk::Interp tcl(interp);
     // Tk names the application after argv0's tail ("vantrel", class "Vantrel"): the name `send`
     // reaches and the WM_CLASS a desktop matches to our menu entry. Unset, both are "tk".
     if (argv0) {
@@ -39,13 +56,24 @@ Tcl_Interp* create_window_interp(const char* argv0, std::string& error) {
         Tcl_SetVar2(interp, "argv0", nullptr, Tcl_DStringValue(&name), TCL_GLOBAL_ONLY);
         Tcl_DStringFree(&name);
     }
-    // A Tcl that ships with the program (its Windows folder) keeps its scripts in lib/tcl8.6
-    // beside it, where Tcl would not look by itself; Tk finds lib/tk8.6 next to them.
-    const std::string bundled = platform::executable_folder() + "/lib/tcl8.6";
-    if (platform::is_regular_file(bundled + "/init.tcl"))
-        Tcl_SetVar2(interp, "tcl_library", nullptr, bundled.c_str(), TCL_GLOBAL_ONLY);
-    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
-        !widgets::setup_file_drops(interp, error)) {
+    try {
+        // Set, these are the only folders Tcl and Tk look in for their own scripts.
+        if (!tcl_library.empty())
+            tcl.set_var("tcl_library", tcl_library);
+        if (libraries.only_lib)
+            tcl.set_var("tk_library", in_lib("tk8.6"));
+        if (Tcl_Init(interp) != TCL_OK) {
+            error = result_of(interp);
+            return nullptr;
+        }
+        // Before Tk_Init, whose `package require msgcat` is the first package search.
+        if (libraries.only_lib)
+            tk::limit_package_search(tcl, {tcl_library, libraries.lib}, {libraries.lib});
+    } catch (const tk::TclError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    if (Tk_Init(interp) != TCL_OK || !widgets::setup_file_drops(interp, error)) {
         if (error.empty())
             error = result_of(interp);
         return nullptr;

@@ -1,6 +1,5 @@
 #include "platform/host.hpp"
 
-#include "platform/fs_path.hpp"
 #include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"

@@ -69,7 +69,8 @@ class InheritedHandles {
         list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
         if (!InitializeProcThreadAttributeList(list_, 1, 0, &size))
             throw_last_error("InitializeProcThreadAttributeList");
-        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                       static_cast<void*>(handles_.data()),
                                        handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
             DeleteProcThreadAttributeList(list_);
             throw_last_error("UpdateProcThreadAttribute");

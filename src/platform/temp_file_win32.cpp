@@ -1,4 +1,5 @@
-#define _CRT_RAND_S // rand_s: RtlGenRandom behind the C runtime
+// rand_s: RtlGenRandom behind the C runtime, declared only under this name of the CRT's.
+#define _CRT_RAND_S // NOLINT(bugprone-reserved-identifier)
 #include <stdlib.h>
 
 #include "platform/temp_file.hpp"
@@ -8,7 +9,6 @@
 #include "platform/win_handle.hpp"
 
 #include <cstdio>
-#include <system_error>
 #include <utility>
 #include <vector>
 

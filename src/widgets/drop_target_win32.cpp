@@ -6,7 +6,6 @@
 
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
-#include "tk/text.hpp"
 #include "widgets/ole_drop_target.hpp"
 
 #include <ole2.h>
@@ -15,7 +14,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace vantrel::widgets {
@@ -31,9 +29,11 @@ std::string run_binding(tk::Interp& tk, const std::string& widget, const char* e
     if (!tk::split_list(tk("bind", widget, event).str(), binding) || binding.empty())
         return {};
     std::vector<tk::Obj> items;
+    items.reserve(names.size());
     for (const std::string& name : names)
         items.emplace_back(name);
     std::vector<tk::Obj> words;
+    words.reserve(binding.size());
     for (const std::string& word : binding)
         words.push_back(word == "%D" ? tk::Obj::list(items) : tk::Obj(word));
     return tk.call(words).str();
@@ -57,7 +57,9 @@ namespace {
 /// Makes `widget`'s window, which must exist, an OLE drop target.
 void register_window(tk::Interp& tk, const std::string& widget) {
     const std::string id = tk("winfo", "id", widget).str();
-    const auto hwnd = reinterpret_cast<HWND>(std::stoull(id, nullptr, 16));
+    // Tk's window id on Windows is the HWND's value.
+    const auto hwnd = reinterpret_cast<HWND>( // NOLINT(performance-no-int-to-ptr)
+        std::stoull(id, nullptr, 16));
     IDropTarget* target = make_file_drop_target(
         [&tk, widget](const char* event, const std::vector<std::string>& names) {
             return run_binding(tk, widget, event, names);
@@ -103,7 +105,7 @@ void register_file_drop_target(tk::Interp& tk, const std::string& widget) {
                 std::erase(tags, tag);
                 retag(std::vector<tk::Obj>(tags.begin(), tags.end()));
                 register_window(tk, widget);
-            } catch (...) {
+            } catch (...) { // NOLINT(bugprone-empty-catch): see below
                 // A Tcl error here would reach the person as a background-error dialog.
             }
         }));
@@ -112,7 +114,7 @@ void register_file_drop_target(tk::Interp& tk, const std::string& widget) {
             tags.emplace_back(t);
         retag(tags);
         tk.bind(tag, "<Map>", on_map);
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch): see below
         // Without drops the window still works: Browse remains.
     }
 }

@@ -93,7 +93,7 @@ class FileDropTarget final : public IDropTarget {
         try {
             if (run_("<<Drop>>", names) == "copy")
                 *effect = DROPEFFECT_COPY;
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch): see below
             // A drop the binding refused changes nothing; no exception may reach OLE.
         }
         return S_OK;
@@ -103,7 +103,7 @@ class FileDropTarget final : public IDropTarget {
     void run_quietly(const char* event) {
         try {
             run_(event, {});
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch): a hint's failure changes nothing
         }
     }
 

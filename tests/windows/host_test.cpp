@@ -1,6 +1,7 @@
 // Host facts, search-path lookup and wildcard paths on Windows.
 
 #include "app/core/host_config.hpp"
+#include "app/core/script_libraries.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ TEST(Host, TheProgramsHostIsWindowsWithItsSdkRootsAndPythonFolders) {
                   "~\\AppData\\Local\\Programs\\Python\\Python3*\\python.exe"}));
     EXPECT_EQ(host.text_encoding, "cp1252"); // the prefix's ANSI code page
     EXPECT_EQ(host.resource_dir, executable_folder()) << "the images live beside the program";
+    const vantrel::app::ScriptLibraries libraries =
+        vantrel::app::script_libraries_for(host.system, executable_folder());
+    EXPECT_EQ(libraries.lib, executable_folder() + "\\lib") << "Tcl's and Tk's are its own";
+    EXPECT_TRUE(libraries.only_lib);
 }
 
 TEST(Host, ReadsExecutableExtensionsFromPathextInLowerCase) {

@@ -6,11 +6,19 @@
 #    entry (HKCU) name the program, its version and its icon; the installer's and the
 #    program's version resources carry the project's version; the program started through its
 #    shortcut maps its window with the logo drawn and its icon.
-# 2. The entry's QuietUninstallString removes the folder, the shortcut and the entry, and
-#    leaves files the user put elsewhere (beside the folder, in the Start menu) alone.
+#    Both the installer and the uninstaller ask for no more rights than the user's own: their
+#    manifests say asInvoker (wine runs every program elevated, so the manifest is what shows).
+# 2. The uninstaller works only on its own folder: with the entry's InstallLocation pointing at
+#    a decoy folder holding files with our names, the QuietUninstallString as written, and with
+#    InstallLocation removed, the UninstallString with " /S" appended, end with exit code 5 and
+#    change nothing, in the decoy or in the install.
+#    Then the QuietUninstallString removes the folder, the shortcut and the entry, and leaves
+#    files the user put elsewhere (beside the folder, in the Start menu) alone.
 # 3. /D= with a blank in the folder, and files the user put into that folder: the uninstaller
-#    removes everything it installed and keeps the user's files with the folders holding them.
-# 4. A per-machine install (/AllUsers): Program Files, HKLM and the common Start menu, and its
+#    (the UninstallString with " /S" appended) removes everything it installed and keeps the
+#    user's files with the folders holding them.
+# 4. A per-machine install (/AllUsers): only into Program Files (elsewhere, also by way of "..",
+#    exit code 5 and nothing written); Program Files, HKLM and the common Start menu, and its
 #    uninstaller cleans those, not the user's.
 #   installer_test.sh SETUP_EXE WIN_FOLDER VERSION WINE WINESERVER HELPERS_DIR SOURCE_DIR
 #   (WINEPREFIX and DISPLAY from the caller)
@@ -21,14 +29,21 @@ source "$source_dir/tests/windows/window_checks.sh"
 begin_program_test "$wine" "$wineserver" fresh
 
 source "$source_dir/tests/windows/installer_checks.sh"
-# Runs an entry's QuietUninstallString as Windows does and expects exit code 0.
-run_quiet_uninstall() {
+# Runs an uninstall command line (an entry's string, maybe with " /S" appended) as Windows does
+# and expects exit code 0.
+run_uninstall() {
   local command=$1 code
-  [[ "$command" == \"*\"*" /S _?="* ]] || fail "QuietUninstallString is not a quoted program run silently in place: $command"
+  [[ "$command" == \"*\"*" /S"* ]] || fail "not a quoted program run silently: $command"
   code=$(run_command_line "$command")
-  [ "$code" = 0 ] || fail "the quiet uninstall ended with exit code $code"
+  [ "$code" = 0 ] || fail "the silent uninstall ($command) ended with exit code $code"
   # What is left of the folder goes once the uninstaller has ended.
   "$wineserver" -w
+}
+# The run level a program's manifest asks for: 1 is asInvoker (helpers/manifest_info.cpp).
+check_as_invoker() { # EXE
+  "$wine" "$helpers/manifest_info.exe" "$(windows_path "$1")" >"$tmp/manifest" 2>&1 </dev/null || true
+  grep -qx 'run_level=1' <(tr -d '\r' <"$tmp/manifest") ||
+    fail "$(basename "$1") does not run asInvoker: $(tr -d '\r' <"$tmp/manifest" | grep -m1 '^run_level' || cat "$tmp/manifest")"
 }
 # The files under a folder, relative to it, sorted.
 tree_of() { (cd "$1" && find . -type f | LC_ALL=C sort); }
@@ -74,6 +89,9 @@ fi
 diff -r --exclude=uninstall.exe "$win" "$folder_unix" >/dev/null ||
   fail "an installed file differs from its win/ original"
 echo "installed into $folder: win/ and uninstall.exe"
+check_as_invoker "$setup"
+check_as_invoker "$folder_unix/uninstall.exe"
+echo "the installer and uninstall.exe run asInvoker: no elevation for a per-user install"
 
 check_value() { # KEY NAME EXPECTED
   local got
@@ -113,10 +131,47 @@ import -window root installer_test-screen.png
 echo "screenshots: $PWD/installer_test-window.png, $PWD/installer_test-screen.png"
 [ $status = 0 ] || fail "the installed program's window is not as it should be"
 
-# ---- 2. silent uninstall ------------------------------------------------------------------
+# ---- 2. the uninstaller's own folder, then a silent uninstall ----------------------------
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-run_quiet_uninstall "$(reg_value "$key" QuietUninstallString)"
+# The install as it is, and a decoy folder holding files with its names.
+install_state() {
+  tree_of "$folder_unix"
+  [ -f "$programs_unix/Vantrel.lnk" ] && echo shortcut
+  "$wine" reg query "$key" 2>/dev/null | tr -d '\r' | grep REG_ | LC_ALL=C sort
+}
+installed_state=$(install_state)
+decoy='C:\decoy'
+decoy_unix=$(unix_path "$decoy")
+mkdir -p "$decoy_unix"
+(cd "$win" && find . -type d) | (cd "$decoy_unix" && xargs mkdir -p)
+(cd "$win" && find . -type f) | while read -r file; do echo decoy >"$decoy_unix/$file"; done
+echo decoy >"$decoy_unix/uninstall.exe"
+decoy_state() { (cd "$decoy_unix" && find . -type f -exec cat {} + | sort | uniq -c; find . -type f | LC_ALL=C sort); }
+decoy_before=$(decoy_state)
+# Refused, nothing changed: check_refused WHAT COMMAND
+check_refused() {
+  local code
+  code=$(run_command_line "$2")
+  "$wineserver" -w
+  [ "$(decoy_state)" = "$decoy_before" ] || fail "$1: the uninstaller changed the decoy folder"
+  [ "$(install_state)" = "$installed_state" ] ||
+    { diff <(echo "$installed_state") <(install_state) >&2 || true; fail "$1: the uninstaller changed the install"; }
+  [ "$code" = 5 ] || fail "$1: the uninstaller ended with $code, not 5"
+}
+quiet=$(reg_value "$key" QuietUninstallString)
+uninstall=$(reg_value "$key" UninstallString)
+"$wine" reg add "$key" /v InstallLocation /t REG_SZ /d "$decoy" /f >/dev/null 2>&1
+installed_state=$(install_state)
+check_refused "InstallLocation naming a decoy" "$quiet"
+"$wine" reg delete "$key" /v InstallLocation /f >/dev/null 2>&1
+installed_state=$(install_state)
+check_refused "no InstallLocation, UninstallString with /S appended" "$uninstall /S"
+"$wine" reg add "$key" /v InstallLocation /t REG_SZ /d "$folder" /f >/dev/null 2>&1
+echo "InstallLocation naming a decoy, or none: exit 5; the install and all $(find "$decoy_unix" -type f | wc -l) decoy files unchanged"
+rm -rf "$decoy_unix"
+
+run_uninstall "$(reg_value "$key" QuietUninstallString)"
 [ ! -e "$folder_unix" ] || { find "$folder_unix" >&2; fail "the install folder is still there"; }
 [ ! -e "$programs_unix/Vantrel.lnk" ] || fail "the Start-menu shortcut is still there"
 "$wine" reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
@@ -139,7 +194,8 @@ printf '"%s" /S /D=%s\r\n' "$(windows_path "$tmp/setup.exe")" "$custom" >"$tmp/i
 check_value "$key" InstallLocation "$custom"
 echo "mine" >"$custom_unix/my settings.txt"
 echo "mine" >"$custom_unix/lib/tcl8.6/my package.tcl"
-run_quiet_uninstall "$(reg_value "$key" QuietUninstallString)"
+# As a deployment script runs it: the interactive string with " /S" appended after _?=.
+run_uninstall "$(reg_value "$key" UninstallString) /S"
 left=$(tree_of "$custom_unix" 2>/dev/null || true)
 expected_left=$(printf '%s\n' "./lib/tcl8.6/my package.tcl" "./my settings.txt")
 [ "$left" = "$expected_left" ] ||
@@ -154,6 +210,19 @@ program_data=$(win_env ProgramData)
 machine_folder="$program_files\\Vantrel"
 machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel'
 common_programs_unix=$(unix_path "$program_data\\Microsoft\\Windows\\Start Menu\\Programs")
+# Outside Program Files a folder keeps its parent's permissions: refused before anything is
+# written, also when ".." only seems to lead into Program Files.
+for outside in 'C:\Vantrel' "$program_files\\..\\Vantrel"; do
+  printf '"%s" /S /AllUsers /D=%s\r\nexit /b %%errorlevel%%\r\n' "$(windows_path "$tmp/setup.exe")" "$outside" \
+    >"$tmp/install.bat"
+  code=0
+  "$wine" cmd /c "$(windows_path "$tmp/install.bat")" </dev/null >/dev/null 2>&1 || code=$?
+  "$wineserver" -w
+  [ "$code" = 5 ] || fail "/AllUsers /D=$outside ended with $code, not 5"
+  [ ! -e "$(unix_path 'C:\Vantrel')" ] || fail "/AllUsers /D=$outside wrote C:\\Vantrel"
+  "$wine" reg query "$machine_key" >/dev/null 2>&1 && fail "/AllUsers /D=$outside wrote an entry"
+done
+echo "per machine outside Program Files (C:\\Vantrel, by way of ..): exit 5, nothing written"
 "$wine" "$setup" /S /AllUsers </dev/null
 "$wineserver" -w
 [ -f "$(unix_path "$machine_folder")/vantrel.exe" ] || fail "/AllUsers did not install into $machine_folder"
@@ -162,7 +231,7 @@ check_value "$machine_key" DisplayVersion "$version"
 check_value "$machine_key" QuietUninstallString "\"$machine_folder\\uninstall.exe\" /AllUsers /S _?=$machine_folder"
 "$wine" reg query "$key" >/dev/null 2>&1 && fail "a per-machine install wrote a per-user entry"
 [ ! -e "$programs_unix/Vantrel.lnk" ] || fail "a per-machine install wrote a per-user shortcut"
-run_quiet_uninstall "$(reg_value "$machine_key" QuietUninstallString)"
+run_uninstall "$(reg_value "$machine_key" QuietUninstallString) /S"
 [ ! -e "$(unix_path "$machine_folder")" ] || fail "the per-machine folder is still there"
 [ ! -e "$common_programs_unix/Vantrel.lnk" ] || fail "the common shortcut is still there"
 "$wine" reg query "$machine_key" >/dev/null 2>&1 && fail "the per-machine entry is still there"

@@ -22,12 +22,16 @@ bool holds_resources(const std::filesystem::path& folder) {
 
 } // namespace
 
-std::string resource_dir_for(const std::string& executable_folder) {
+std::string resource_dir_for(const std::string& host_system, const std::string& executable_folder) {
     if (executable_folder.empty())
         return {};
     std::filesystem::path exe_dir = platform::to_path(executable_folder);
     if (!exe_dir.has_filename()) // "…/bin/" names the same folder as "…/bin"
         exe_dir = exe_dir.parent_path();
+    // Any user can make the folders around a Windows program's own (`C:\Resources` beside
+    // `C:\Tools`): its pictures are where it was unpacked or installed, and only there.
+    if (host_system == platform::WINDOWS)
+        return platform::from_path(exe_dir);
     for (const auto& package :
          {exe_dir.parent_path() / "Resources", exe_dir.parent_path() / "share" / "vantrel"})
         if (holds_resources(package))
@@ -36,7 +40,7 @@ std::string resource_dir_for(const std::string& executable_folder) {
 }
 
 std::string resource_dir() {
-    return resource_dir_for(platform::executable_folder());
+    return resource_dir_for(platform::host_system_name(), platform::executable_folder());
 }
 
 std::string resource_path(const std::string& folder, const std::string& name) {

@@ -71,12 +71,19 @@ std::optional<CertificateFunctions> load_certificate_module(const std::vector<st
     return std::nullopt;
 }
 
-std::vector<std::string> program_certificate_folders() {
-    const std::string folder = platform::executable_folder();
-    if (folder.empty())
+std::vector<std::string> certificate_folders_for(const std::string& host_system,
+                                                 const std::string& executable_folder) {
+    if (executable_folder.empty())
         return {};
-    const auto here = platform::to_path(folder);
-    return {folder, platform::from_path(here.parent_path() / "lib" / "vantrel")};
+    // On Windows the folders around the program's own are anyone's to make (C:\lib).
+    if (host_system == platform::WINDOWS)
+        return {executable_folder};
+    const auto here = platform::to_path(executable_folder);
+    return {executable_folder, platform::from_path(here.parent_path() / "lib" / "vantrel")};
+}
+
+std::vector<std::string> program_certificate_folders() {
+    return certificate_folders_for(platform::host_system_name(), platform::executable_folder());
 }
 
 std::vector<std::string> missing_crypto_lines(const std::string& host_system,

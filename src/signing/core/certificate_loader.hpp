@@ -33,8 +33,12 @@ struct CertificateFunctions {
 std::optional<CertificateFunctions> load_certificate_module(const std::vector<std::string>& folders,
                                                             std::string& error);
 
-/// Where the program's module lies: beside the program (the build tree, Windows), then
-/// <program folder>/../lib/vantrel (an installed tree).
+/// Where the module of a program in `executable_folder` on `host_system` lies: beside the
+/// program (the build tree, Windows), then, outside Windows, `<program folder>/../lib/vantrel`
+/// (an installed tree). None when the folder is unknown.
+std::vector<std::string> certificate_folders_for(const std::string& host_system,
+                                                 const std::string& executable_folder);
+/// certificate_folders_for this program on this system.
 std::vector<std::string> program_certificate_folders();
 
 /// The two lines that say libcrypto is needed and how `host_system` gets it, `reason` being the
