@@ -32,9 +32,9 @@ int once(const std::string& file) {
         std::fprintf(stderr, "self_signed_bench: %s\n", error.c_str());
         return 1;
     }
-    const std::string password = functions->make_password(24);
-    const std::string pkcs12 = functions->make_pkcs12(PUBLISHER, password, std::time(nullptr));
-    std::ofstream(file, std::ios::binary) << pkcs12;
+    const auto password = functions->make_password(24);
+    const auto pkcs12 = functions->make_pkcs12(PUBLISHER, password, std::time(nullptr));
+    std::ofstream(file, std::ios::binary) << pkcs12.view();
     return 0;
 }
 

@@ -34,6 +34,7 @@ set(VANTREL_CORE_PIXMAN_SOURCES
   ${_src}/app/core/pixman_library_win32.cpp
   ${_src}/app/core/resample.cpp)
 set(VANTREL_CERTIFICATE_SOURCES
+  ${_src}/signing/core/crypto_init.cpp
   ${_src}/signing/core/self_signed_certificate.cpp)
 set(VANTREL_CERTIFICATE_MODULE_SOURCES
   ${_src}/signing/core/certificate_module.cpp)

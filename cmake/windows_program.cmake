@@ -13,6 +13,10 @@
 #                          ends the program and leaves no .pfx (tests/windows/program_test.sh);
 #                          screenshots go to program-test-shots/
 #   windows.manifest       the manifest embedded in vantrel.exe, as Windows reads it
+#   windows.openssl_config an openssl.cnf naming a provider DLL, planted where OpenSSL would
+#                          look and named by OPENSSL_CONF, is not read by a self-signed run
+#                          with the program's certificate module and libcrypto
+#                          (tests/windows/openssl_config_test.sh)
 #   windows.own_files      the program, unpacked beside planted scripts, modules, encodings,
 #                          pictures and a certificate module, used as a person does with every
 #                          file it opens recorded: none of the planted files is used, nothing
@@ -71,6 +75,18 @@ add_test(NAME windows.manifest
                  ${VANTREL_WINDOWS_PROGRAM_DIR}/win/vantrel.exe)
 set_tests_properties(windows.manifest PROPERTIES
   LABELS windows FIXTURES_REQUIRED "windows_program;windows_build;windows_prefix" TIMEOUT 120
+  ENVIRONMENT "${_wine_environment}")
+
+# No OpenSSL configuration reaches a self-signed run (tests/windows/openssl_config_test.sh): it
+# plants files in drive C: of the shared prefix and removes them when it ends.
+add_test(NAME windows.openssl_config
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/openssl_config_test.sh ${VANTREL_WINE}
+                 ${VANTREL_WINDOWS_BINARY_DIR}/certificate_probe.exe
+                 ${VANTREL_WINDOWS_PROGRAM_DIR}/win
+                 ${VANTREL_WINDOWS_BINARY_DIR}/provider/provider_marker.dll
+                 ${VANTREL_WINDOWS_BINARY_DIR}/fake_signtool.exe ${VANTREL_WINDOWS_DEPS_DIR})
+set_tests_properties(windows.openssl_config PROPERTIES
+  LABELS windows FIXTURES_REQUIRED "windows_program;windows_build;windows_prefix" TIMEOUT 300
   ENVIRONMENT "${_wine_environment}")
 
 # A prefix of its own, as windows.program: the test ends its wineserver.

@@ -58,7 +58,7 @@ struct Recorder {
 
 /// The host as the program builds it, with the interpreter looked up on PATH as it is now.
 BuildHost host(const std::string& system = "Linux") {
-    return {{system, "UTF-8"}, [] { return find_python(python_search({})); }};
+    return {{system, "UTF-8"}, [](const auto& log) { return find_python(python_search({}), log); }};
 }
 
 std::string fixture(const std::string& name) {
@@ -221,7 +221,7 @@ TEST(BuildRun, RefusesAMissingScriptOrInterpreterWithoutTouchingTheBar) {
     FakePython fake;
     const fs::path script = make_script(fake.root(), "app.py");
     int lookups = 0;
-    const BuildHost no_python{{"Linux", "UTF-8"}, [&] {
+    const BuildHost no_python{{"Linux", "UTF-8"}, [&](const auto&) {
                                   ++lookups;
                                   return std::string();
                               }};
@@ -260,7 +260,8 @@ TEST(BuildRun, TheStoresRedirectorAloneReadsAsNoInterpreter) {
     };
     Recorder r;
     run_build({script.string(), "", {}},
-              {{"Windows", "UTF-8"}, [&] { return find_python(search); }}, r.report());
+              {{"Windows", "UTF-8"}, [&](const auto& log) { return find_python(search, log); }},
+              r.report());
     EXPECT_EQ(r.events,
               (std::vector<std::string>{"log:ERROR: Could not locate a Python interpreter.",
                                         "log:Make sure Python is installed and on your PATH."}));
@@ -271,8 +272,8 @@ TEST(BuildRun, AnInterpreterThatCannotBeStartedIsFatalWithTheBarReset) {
     const fs::path script = make_script(fake.root(), "app.py");
     const std::string vanished = (fake.root() / "bin/python-gone").string();
     Recorder r;
-    run_build({script.string(), "", {}}, {{"Linux", "UTF-8"}, [&] { return vanished; }},
-              r.report());
+    run_build({script.string(), "", {}},
+              {{"Linux", "UTF-8"}, [&](const auto&) { return vanished; }}, r.report());
     ASSERT_GE(r.events.size(), 2u);
     EXPECT_EQ(r.events[r.events.size() - 2], "reset");
     EXPECT_EQ(r.events.back().rfind("log:FATAL ERROR: ", 0), 0u) << r.events.back();
@@ -285,7 +286,8 @@ TEST(BuildRun, DecodesTheOutputFromTheHostsEncoding) {
     const fs::path script = make_script(fake.root(), "app.py");
     Recorder r;
     run_build({script.string(), "", {}},
-              {{"Linux", "ISO-8859-15"}, [] { return find_python(python_search({})); }},
+              {{"Linux", "ISO-8859-15"},
+               [](const auto& log) { return find_python(python_search({}), log); }},
               r.report());
     EXPECT_TRUE(r.has_line("caf\xC3\xA9 \xE2\x82\xAC")) << "é and the euro sign";
 }
@@ -298,7 +300,8 @@ TEST(BuildRun, ARelativeInterpreterStillRunsFromTheScriptsFolder) {
     fs::current_path(fake.root());
     Recorder r;
     run_build({script.string(), "", {}},
-              {{"Linux", "UTF-8"}, [] { return std::string("bin/python"); }}, r.report());
+              {{"Linux", "UTF-8"}, [](const auto&) { return std::string("bin/python"); }},
+              r.report());
     fs::current_path(saved);
     EXPECT_EQ(fake.argv().at(0), fake.python_path());
     EXPECT_TRUE(r.has_line("SUCCESS: Binary created!"));
@@ -312,7 +315,7 @@ TEST(BuildRun, ABatchFileInterpreterRefusingAnArgumentRunsNothing) {
     const fs::path shim = fake.root() / "bin/python.bat";
     fs::copy_file(fake.python_path(), shim);
     fs::permissions(shim, fs::perms::owner_all);
-    const BuildHost windows{{"Windows", "UTF-8"}, [&] { return shim.string(); }};
+    const BuildHost windows{{"Windows", "UTF-8"}, [&](const auto&) { return shim.string(); }};
 
     const fs::path refused = make_script(fake.root() / "proj", "two\nlines.py");
     Recorder r;

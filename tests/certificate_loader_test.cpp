@@ -33,9 +33,9 @@ TEST(CertificateModule, LoadsFromTheFirstFolderThatHoldsItAndMakesWorkingCertifi
     std::string error;
     const auto functions = load_certificate_module({empty.root().string(), module_folder()}, error);
     ASSERT_TRUE(functions) << error;
-    const std::string password = functions->make_password(20);
+    const std::string password(functions->make_password(20));
     EXPECT_EQ(password.size(), 20u);
-    const std::string pkcs12 = functions->make_pkcs12("Example Tools Ltd", password, 0);
+    const std::string pkcs12(functions->make_pkcs12("Example Tools Ltd", password, 0));
     EXPECT_FALSE(pkcs12.empty());
     EXPECT_EQ(static_cast<unsigned char>(pkcs12.front()), 0x30) << "a DER SEQUENCE";
 

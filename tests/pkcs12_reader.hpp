@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::testing {
@@ -44,7 +45,7 @@ using OwnedCerts = Owned<STACK_OF(X509), free_certs>;
 using OwnedSafes = Owned<STACK_OF(PKCS7), free_safes>;
 using OwnedBags = Owned<STACK_OF(PKCS12_SAFEBAG), free_bags>;
 
-inline OwnedPkcs12 decode(const std::string& der) {
+inline OwnedPkcs12 decode(std::string_view der) {
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
     return OwnedPkcs12(d2i_PKCS12(nullptr, &p, static_cast<long>(der.size())));
 }
@@ -56,7 +57,7 @@ struct Opened {
     OwnedCerts extra_certs;
 };
 
-inline std::optional<Opened> open_container(const std::string& der, const char* password) {
+inline std::optional<Opened> open_container(std::string_view der, const char* password) {
     OwnedPkcs12 p12 = decode(der);
     if (!p12) {
         return std::nullopt;

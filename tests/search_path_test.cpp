@@ -35,17 +35,56 @@ TEST_F(FindOnPath, TakesTheFirstFolderHoldingAnExecutableRegularFile) {
     EXPECT_EQ(find_on_path("", path, ':', {}), "");
 }
 
-TEST_F(FindOnPath, SkipsEmptyEntriesAndMakesRelativeOnesAbsolute) {
-    std::string wanted = file("rel/tool");
+TEST_F(FindOnPath, SkipsEmptyAndRelativeEntriesSoTheCurrentFolderIsNeverSearched) {
+    std::string wanted = file("abs/tool");
     std::string saved = fs::current_path();
     fs::current_path(root_);
-    file("tool"); // in the current folder, which an empty entry must not mean
+    file("tool");     // in the current folder, which neither an empty entry nor "." may mean
+    file("rel/tool"); // under it, which "rel" and "./rel" would reach
     std::string through_empty = find_on_path("tool", "::", ':', {});
-    std::string through_relative = find_on_path("tool", ":rel:", ':', {});
+    std::string through_relative = find_on_path("tool", ":.:rel:./rel:", ':', {});
+    std::string past_relative = find_on_path("tool", "rel:.:" + at("abs"), ':', {});
     fs::current_path(saved);
 
     EXPECT_EQ(through_empty, "");
-    EXPECT_EQ(through_relative, wanted);
+    EXPECT_EQ(through_relative, "");
+    EXPECT_EQ(past_relative, wanted);
+}
+
+TEST(SearchPathEntry, IsAbsoluteOnlyWhenNeitherTheCurrentFolderNorDriveTakesPart) {
+    struct Case {
+        const char* entry;
+        bool posix;
+        bool windows;
+    };
+    // "\bin" and "/bin" are the root of the current folder's drive on Windows: a program
+    // started from D:\ would search D:\bin, so they count as relative there.
+    const Case cases[] = {
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"bin", false, false},
+        {"./bin", false, false},
+        {"%X%\\bin", false, false},
+        {"$HOME/bin", false, false},
+        {"~/bin", false, false},
+        {"C:bin", false, false},
+        {"C:", false, false},
+        {"\\bin", false, false},
+        {"/usr/bin", true, false},
+        {"/", true, false},
+        {"C:\\Windows\\System32", false, true},
+        {"c:/tools", false, true},
+        {"Z:\\", false, true},
+        {"1:\\bin", false, false},
+        {"\\\\server\\share\\bin", false, true},
+        {"//server/share/bin", true, true},
+        {"\\\\?\\C:\\bin", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_absolute_path_entry(c.entry, false), c.posix) << '"' << c.entry << '"';
+        EXPECT_EQ(is_absolute_path_entry(c.entry, true), c.windows) << '"' << c.entry << '"';
+    }
 }
 
 TEST_F(FindOnPath, TriesEachExtensionOrTheNameAsGivenWhenItHasOne) {

@@ -89,7 +89,7 @@ OwnedBignum serial_of(const X509* cert) {
 }
 
 std::string fresh_password() {
-    return make_one_time_password();
+    return std::string(make_one_time_password());
 }
 
 void close_file(FILE* f) {
@@ -294,7 +294,7 @@ TEST_P(SelfSignedPublisherKept, InBothNamesAndTheFriendlyNameUnchanged) {
     // were left to OpenSSL's choice of string type.
     const StringMaskScope mask("default");
     const std::string password = fresh_password();
-    const std::string der = make_self_signed_pkcs12(publisher, password, std::time(nullptr));
+    const std::string der(make_self_signed_pkcs12(publisher, password, std::time(nullptr)));
     std::optional<Opened> opened = open_container(der, password.c_str());
     ASSERT_TRUE(opened);
     expect_named_for(opened->cert.get(), publisher);
@@ -378,8 +378,7 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
     const vantrel::testing::TempTree tree("cert-test");
 
     const std::string password = fresh_password();
-    const std::string der =
-        make_self_signed_pkcs12(unicode_publisher, password, std::time(nullptr));
+    const std::string der(make_self_signed_pkcs12(unicode_publisher, password, std::time(nullptr)));
     std::optional<Opened> opened = open_container(der, password.c_str());
     ASSERT_TRUE(opened);
     {
@@ -405,7 +404,7 @@ TEST(SelfSignedCertificateSigning, SignsAFileThatVerifiesAgainstTheCertificate) 
 
 TEST(OneTimePassword, HasTheAskedLengthInLettersAndDigitsOnly) {
     for (std::size_t length : {std::size_t{15}, std::size_t{24}, std::size_t{200}}) {
-        const std::string password = make_one_time_password(length);
+        const std::string password(make_one_time_password(length));
         EXPECT_EQ(password.size(), length);
         EXPECT_EQ(password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                              "abcdefghijklmnopqrstuvwxyz0123456789"),

@@ -291,8 +291,8 @@ TEST(CertificateRun, SignsForRealAndAWrongPasswordFails) {
     FakeSigntool fake;
     fake.sign_for_real();
     const std::string password = "pä ss \"word\"";
-    const std::string pfx =
-        make_self_signed_pkcs12("Vantrel Test Signer", password, std::time(nullptr));
+    const std::string pfx(
+        make_self_signed_pkcs12("Vantrel Test Signer", password, std::time(nullptr)));
     const std::string cert = make_file(fake.work() / "my cert é.pfx", pfx);
     const std::string exe = fake.windows_program("My App é.exe");
 

@@ -30,8 +30,9 @@ void CompilerApp::compile_thread() {
 
 void CompilerApp::compile_script(const build::BuildRequest& request) {
     const build::BuildHost build_host{
-        run_host(),
-        [this] { return build::find_python(build::python_search(host.python_patterns)); }};
+        run_host(), [this](const std::function<void(const std::string&)>& log) {
+            return build::find_python(build::python_search(host.python_patterns), log);
+        }};
     build::run_build(
         request, build_host,
         {[this](const std::string& line) { update_log(line); },

@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include "platform/child_process_impl.hpp"
+#include "platform/secret_bytes.hpp"
 #include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
@@ -139,8 +140,14 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     // own ('&', '|', '%NAME%'...): we start cmd.exe ourselves with a line quoted for it.
     const bool batch = is_batch_file(argv[0]);
     const std::wstring program = batch ? command_prompt() : widen(argv[0]);
-    std::wstring command_line =
-        widen(batch ? join_batch_command_line(argv) : join_windows_command_line(argv));
+    // The line may carry a password (signtool's "/p"): our copies are wiped however this ends.
+    std::string joined = batch ? join_batch_command_line(argv) : join_windows_command_line(argv);
+    std::wstring command_line = widen(joined);
+    wipe_string(joined);
+    struct WipeLine {
+        std::wstring& line;
+        ~WipeLine() { wipe_memory(line.data(), line.capacity() * sizeof(wchar_t)); }
+    } wipe_line{command_line};
     // cmd.exe would run the batch file elsewhere than asked: refused, nothing is started.
     std::wstring folder = widen(batch ? batch_working_folder(argv[0], cwd) : cwd);
 

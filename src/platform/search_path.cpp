@@ -14,6 +14,18 @@ std::string search_path_value() {
     return search_path_value(default_search_path());
 }
 
+bool is_absolute_path_entry(const std::string& entry, bool windows_rules) {
+    if (!windows_rules)
+        return !entry.empty() && entry.front() == '/';
+    const auto separator = [&](std::size_t i) {
+        return i < entry.size() && (entry[i] == '\\' || entry[i] == '/');
+    };
+    if (separator(0))
+        return separator(1);
+    return entry.size() >= 3 && (fold(entry[0]) >= 'a' && fold(entry[0]) <= 'z') &&
+           entry[1] == ':' && separator(2);
+}
+
 std::string find_on_path(const std::string& name, const std::string& path_value, char separator,
                          const std::vector<std::string>& extensions) {
     if (name.empty())
@@ -38,7 +50,9 @@ std::string find_on_path(const std::string& name, const std::string& path_value,
         start = end + 1;
         if (separator == ';' && folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
             folder = folder.substr(1, folder.size() - 2);
-        if (folder.empty())
+        // An entry that is empty or relative would search the current folder (or drive), which
+        // anyone who can write there fills: a downloaded folder, a share, a project checkout.
+        if (!is_absolute_path_entry(folder, fs::path::preferred_separator == '\\'))
             continue;
         for (const std::string& candidate : names) {
             fs::path path = to_path(folder) / to_path(candidate);

@@ -16,7 +16,8 @@ signing::SigningRequest CompilerApp::seal_request() {
     signing::SigningRequest request;
     request.exe = _seal_exe_path;
     request.mode = tk.get_var(seal_mode).str();
-    // File names as the system spells them; the password and publisher are text.
+    // File names as the system spells them; the password and publisher are text. The password
+    // read from the entry is wiped as it becomes the request's (Tk keeps its own copies).
     request.cert = tk::to_native(seal_cert_box->get_real_value());
     request.password = seal_pass_box->get_real_value();
     request.publisher = seal_pub_box->get_real_value();

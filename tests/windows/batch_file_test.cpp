@@ -251,7 +251,8 @@ TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
     const std::string shim = tools.at("python.bat");
     make_file(shim, "@echo off\r\necho %CD%>\"" + ran + "\"\r\n");
     make_file(share.local.at("proj\\app.py"), "print(1)\n");
-    const build::BuildHost host{{"Windows", default_text_encoding()}, [&] { return shim; }};
+    const build::BuildHost host{{"Windows", default_text_encoding()},
+                                [&](const auto&) { return shim; }};
 
     const std::string long_form = "\\\\?\\UNC\\" + share.unc.substr(2);
     for (const std::string& folder : {share.unc + "\\proj", long_form + "\\proj"}) {
@@ -283,7 +284,7 @@ TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
     EXPECT_EQ(python, share.unc + "\\bin\\python.exe");
     BuildEvents program;
     build::run_build({share.unc + "\\proj\\app.py", "", {}},
-                     {{"Windows", default_text_encoding()}, [&] { return python; }},
+                     {{"Windows", default_text_encoding()}, [&](const auto&) { return python; }},
                      program.report());
     EXPECT_EQ(program.events.back(), "log:Check: " + share.unc + "\\proj\\dist")
         << ::testing::PrintToString(program.events);

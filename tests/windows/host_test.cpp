@@ -172,6 +172,33 @@ TEST(FindOnPath, TriesEachExtensionInTheFoldersOfPath) {
     EXPECT_EQ(find_on_path("missing", path, ';', extensions), "");
 }
 
+TEST(FindOnPath, SkipsEntriesThatDependOnTheCurrentFolderOrDrive) {
+    ScratchFolder folder;
+    make_file(folder.at("python.exe"));
+    make_file(folder.at("tools\\python.exe"));
+    make_file(folder.at("%X%\\bin\\python.exe")); // a variable PATH never expanded
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(to_path(folder.path()));
+    const std::string drive = folder.path().substr(0, 2); // "C:"
+    const std::string rooted = folder.path().substr(2);   // "\users\...\vantrel-test-1"
+    const std::vector<std::string> extensions = executable_extensions();
+    // Each of these reaches a python.exe above through the current folder or drive.
+    const std::vector<std::string> relative = {
+        ".",        "tools", ".\\tools", "%X%\\bin", drive + "tools", rooted, rooted + "\\tools",
+        "\"tools\""};
+    for (const std::string& entry : relative)
+        EXPECT_EQ(find_on_path("python", entry, ';', extensions), "") << entry;
+    const std::string all = [&] {
+        std::string joined;
+        for (const std::string& entry : relative)
+            joined += entry + ";";
+        return joined;
+    }();
+    const std::string found = find_on_path("python", all + folder.at("tools"), ';', extensions);
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(found, folder.at("tools\\python.exe"));
+}
+
 TEST(GlobPaths, MatchesWithoutCaseAndWithEitherSeparator) {
     ScratchFolder folder;
     make_file(folder.at("Python39\\python.exe"));

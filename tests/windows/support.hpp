@@ -170,4 +170,30 @@ inline long linux_call_under_wine(long number, const std::string& first,
 /// Linux's numbers for those calls on x86_64.
 inline constexpr long LINUX_UNLINK = 87, LINUX_SYMLINK = 88;
 
+/// Under wine, Linux's chmod of `path`'s Unix name to `mode`; -1 elsewhere. Wine keeps no
+/// access list of its own on a file: it makes one from the Unix permissions.
+inline long linux_chmod_under_wine(const std::string& path, long mode) {
+#if defined(__x86_64__)
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unix_name == nullptr)
+        return -1;
+    char* name = unix_name(platform::widen(path).c_str());
+    long result = -1;
+    if (name != nullptr) {
+        asm volatile("syscall"
+                     : "=a"(result)
+                     : "0"(90L), "D"(name), "S"(mode)
+                     : "rcx", "r11", "memory");
+    }
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+#else
+    (void)path;
+    (void)mode;
+    return -1;
+#endif
+}
+
 } // namespace vantrel::testing_windows

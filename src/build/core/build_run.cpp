@@ -71,7 +71,7 @@ void run_build(const BuildRequest& request, const BuildHost& host, const BuildRe
             report.log("ERROR: Invalid Python script.");
             return;
         }
-        std::string python = host.find_python();
+        std::string python = host.find_python(report.log);
         if (python.empty()) {
             report.log("ERROR: Could not locate a Python interpreter.");
             report.log("Make sure Python is installed and on your PATH.");

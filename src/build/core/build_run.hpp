@@ -14,7 +14,9 @@ namespace vantrel::build {
 
 /// What a build needs to know of the machine.
 struct BuildHost : platform::RunHost {
-    std::function<std::string()> find_python; ///< the interpreter, "" when none; asked per build
+    /// The interpreter, "" when none; asked per build. Its lines (a candidate passed over) go
+    /// to the build log through the function it is given.
+    std::function<std::string(const std::function<void(const std::string&)>& log)> find_python;
 };
 
 /// Where a build reports. Each callback is called on the build worker, in the order the run

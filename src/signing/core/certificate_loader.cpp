@@ -20,13 +20,14 @@ const char* const CERTIFICATE_MODULE_NAME = "vantrel-certificate.so";
 
 namespace {
 
-/// The module's result as a string, or its message thrown; the buffer is released either way.
-std::string take(const VantrelCertificateApi* api, int status, char* out, std::size_t length) {
+/// The module's result, or its message thrown; the module wipes and frees its buffer either way.
+platform::SecretBytes take(const VantrelCertificateApi* api, int status, char* out,
+                           std::size_t length) {
     std::unique_ptr<char, std::function<void(char*)>> owned(
         out, [api, length](char* bytes) { api->release(bytes, length); });
     if (status != 0)
         throw CertificateError(out ? out : "the certificate module failed");
-    return std::string(out, length);
+    return platform::SecretBytes(std::string_view(out, length));
 }
 
 } // namespace
@@ -57,8 +58,7 @@ std::optional<CertificateFunctions> load_certificate_module(const std::vector<st
             return take(api, status, out, size);
         };
         functions.make_pkcs12 = [library, api](const std::string& publisher,
-                                               const std::string& password,
-                                               std::time_t not_before) {
+                                               std::string_view password, std::time_t not_before) {
             char* out = nullptr;
             std::size_t size = 0;
             const int status = api->make_pkcs12(publisher.data(), publisher.size(), password.data(),

@@ -2,11 +2,14 @@
 // The certificate functions, loaded at the first self-signed run from the vantrel-certificate
 // module: only that module links libcrypto, so the program starts without it.
 
+#include "platform/secret_bytes.hpp"
+
 #include <cstddef>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::signing {
@@ -16,10 +19,11 @@ extern const char* const CERTIFICATE_MODULE_NAME;
 
 /// The certificate functions (see self_signed_certificate.hpp); each throws CertificateError
 /// with the module's sentence for the log. They keep the module loaded while any copy lives.
+/// What they return is a secret: the module's own copy is wiped as it is handed over.
 struct CertificateFunctions {
-    std::function<std::string(std::size_t length)> make_password;
-    std::function<std::string(const std::string& publisher, const std::string& password,
-                              std::time_t not_before)>
+    std::function<platform::SecretBytes(std::size_t length)> make_password;
+    std::function<platform::SecretBytes(const std::string& publisher, std::string_view password,
+                                        std::time_t not_before)>
         make_pkcs12;
 };
 

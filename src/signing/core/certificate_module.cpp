@@ -1,17 +1,18 @@
 // The certificate module's exports: the certificate functions behind a C table. Built into the
 // vantrel-certificate shared module only.
 
+#include "platform/secret_bytes.hpp"
 #include "signing/core/certificate_module_api.hpp"
 #include "signing/core/self_signed_certificate.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
+#include <string_view>
 
 namespace {
 
-int hand_over(const std::string& bytes, char** out, std::size_t* out_len) {
+int hand_over(std::string_view bytes, char** out, std::size_t* out_len) {
     char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
     if (!copy)
         return 1;
@@ -48,9 +49,9 @@ int make_pkcs12(const char* publisher, std::size_t publisher_len, const char* pa
                 std::size_t* out_len) {
     return guarded(
         [&] {
-            return vantrel::signing::make_self_signed_pkcs12(std::string(publisher, publisher_len),
-                                                             std::string(password, password_len),
-                                                             static_cast<std::time_t>(not_before));
+            return vantrel::signing::make_self_signed_pkcs12(
+                std::string(publisher, publisher_len), std::string_view(password, password_len),
+                static_cast<std::time_t>(not_before));
         },
         out, out_len);
 }
@@ -58,10 +59,7 @@ int make_pkcs12(const char* publisher, std::size_t publisher_len, const char* pa
 void release(char* bytes, std::size_t length) {
     if (!bytes)
         return;
-    // volatile: the compiler may not drop the wipe of memory freed right after.
-    volatile char* p = bytes;
-    for (std::size_t i = 0; i < length; ++i)
-        p[i] = 0;
+    vantrel::platform::wipe_memory(bytes, length);
     std::free(bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/owned.hpp"
 #include "platform/text_decode.hpp"
+#include "signing/core/crypto_init.hpp"
 
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
@@ -177,17 +178,18 @@ OwnedCert make_certificate(const std::string& publisher, EVP_PKEY* key, std::tim
 
 } // namespace
 
-std::string make_one_time_password(std::size_t length) {
+platform::SecretBytes make_one_time_password(std::size_t length) {
     if (length < 15) {
         throw std::invalid_argument("a one-time password has at least 15 characters");
     }
+    init_crypto_without_config();
     static constexpr std::string_view alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static_assert(alphabet.size() == 62);
     // 248 = 4 * 62: a byte below it maps onto each symbol exactly four times.
     constexpr unsigned accept_below = 256 / alphabet.size() * alphabet.size();
 
-    std::string password;
+    platform::SecretBytes password;
     password.reserve(length);
     std::array<unsigned char, 64> random{};
     while (password.size() < length) {
@@ -205,9 +207,13 @@ std::string make_one_time_password(std::size_t length) {
     return password;
 }
 
-std::string make_self_signed_pkcs12(const std::string& publisher, const std::string& password,
-                                    std::time_t not_before) {
+platform::SecretBytes make_self_signed_pkcs12(const std::string& publisher,
+                                              std::string_view password_text,
+                                              std::time_t not_before) {
+    init_crypto_without_config();
     check_publisher(publisher);
+    // OpenSSL takes the password as a C string.
+    const platform::SecretBytes password(password_text);
     // Stale entries left by other code on this thread would end up in our message.
     ERR_clear_error();
 
@@ -235,7 +241,7 @@ std::string make_self_signed_pkcs12(const std::string& publisher, const std::str
     if (size <= 0) {
         throw_openssl_error("Could not encode the PKCS#12 container");
     }
-    std::string der(static_cast<std::size_t>(size), '\0');
+    platform::SecretBytes der(static_cast<std::size_t>(size));
     auto* out = reinterpret_cast<unsigned char*>(der.data());
     if (i2d_PKCS12(p12.get(), &out) != size) {
         throw_openssl_error("Could not encode the PKCS#12 container");

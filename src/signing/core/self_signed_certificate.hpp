@@ -2,10 +2,13 @@
 // A new key and a self-signed code-signing certificate for a publisher, packed as PKCS#12.
 // OpenSSL's libcrypto only; values in, bytes out.
 
+#include "platform/secret_bytes.hpp"
+
 #include <cstddef>
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vantrel::signing {
 
@@ -20,10 +23,12 @@ class CertificateError : public std::runtime_error {
 /// symbols, about 143 bits.
 inline constexpr std::size_t ONE_TIME_PASSWORD_LENGTH = 24;
 
+/// Every function here first calls init_crypto_without_config (crypto_init.hpp).
+
 /// A password of `length` ASCII letters and digits from OpenSSL's secure random source, drawn
 /// without modulo bias. Throws CertificateError when the source fails, std::invalid_argument
 /// for a `length` below 15 (a caller's bug).
-std::string make_one_time_password(std::size_t length = ONE_TIME_PASSWORD_LENGTH);
+platform::SecretBytes make_one_time_password(std::size_t length = ONE_TIME_PASSWORD_LENGTH);
 
 /// A new RSA-2048 key (e = 65537) and an X.509 v3 certificate: subject = issuer = CN, then O,
 /// both `publisher` as UTF8String; a random positive serial of at most 20 octets; notBefore =
@@ -35,7 +40,7 @@ std::string make_one_time_password(std::size_t length = ONE_TIME_PASSWORD_LENGTH
 /// that no certificate can hold (empty, more than 64 characters, a character outside the Basic
 /// Multilingual Plane, a NUL, not valid UTF-8) is refused before any key is made, naming the
 /// limit; an OpenSSL failure carries OpenSSL's error queue. Safe to call from any thread.
-std::string make_self_signed_pkcs12(const std::string& publisher, const std::string& password,
-                                    std::time_t not_before);
+platform::SecretBytes make_self_signed_pkcs12(const std::string& publisher,
+                                              std::string_view password, std::time_t not_before);
 
 } // namespace vantrel::signing

@@ -2,6 +2,7 @@
 
 #include "platform/exit_removal.hpp"
 #include "platform/run_failure.hpp"
+#include "platform/secret_bytes.hpp"
 #include "signing/core/self_signed_certificate.hpp"
 
 #include <exception>
@@ -56,14 +57,17 @@ void sign_self_signed(const std::string& exe, const std::string& signtool,
     std::exception_ptr failure;
     std::optional<std::uint32_t> code;
     try {
-        const std::string password = certificates->make_password(ONE_TIME_PASSWORD_LENGTH);
-        const std::string container = certificates->make_pkcs12(publisher, password, clock());
+        // Both are secrets, wiped as they go out of scope on every path.
+        const platform::SecretBytes password =
+            certificates->make_password(ONE_TIME_PASSWORD_LENGTH);
+        platform::SecretBytes container = certificates->make_pkcs12(publisher, password, clock());
         {
             platform::TempFile file = platform::create_temp_file_removed_at_exit(".pfx");
             pfx = file.path();
             file.write(container);
             file.close();
         }
+        container.clear(); // on disk now, where signtool reads it
         log("Certificate generated. Signing...");
         code =
             run_signtool(signtool_command(signtool, *pfx, password, exe), host.text_encoding, log);

@@ -9,6 +9,7 @@
 #include "platform/text_trim.hpp"
 
 #include <exception>
+#include <utility>
 
 namespace vantrel::signing {
 
@@ -35,18 +36,35 @@ std::optional<std::string> prepare_signing(const SigningRequest& request, const 
 }
 
 std::vector<std::string> signtool_command(const std::string& signtool, const std::string& pfx,
-                                          const std::string& password, const std::string& exe) {
-    std::vector<std::string> argv = {signtool, "sign", "/fd", "SHA256", "/f", pfx};
+                                          std::string_view password, const std::string& exe) {
+    // Every element made in place in room reserved up front: a string moved by a growing
+    // vector would leave a short password's bytes behind in the old block.
+    std::vector<std::string> argv;
+    argv.reserve(13);
+    for (std::string_view arg :
+         {std::string_view(signtool), std::string_view("sign"), std::string_view("/fd"),
+          std::string_view("SHA256"), std::string_view("/f"), std::string_view(pfx)})
+        argv.emplace_back(arg);
     if (!password.empty()) {
-        argv.push_back("/p");
-        argv.push_back(password);
+        argv.emplace_back("/p");
+        argv.emplace_back(password);
     }
-    argv.insert(argv.end(), {"/tr", TIMESTAMP_URL, "/td", "SHA256", exe});
+    for (std::string_view arg :
+         {std::string_view("/tr"), std::string_view(TIMESTAMP_URL), std::string_view("/td"),
+          std::string_view("SHA256"), std::string_view(exe)})
+        argv.emplace_back(arg);
     return argv;
 }
 
-std::uint32_t run_signtool(const std::vector<std::string>& argv, const std::string& encoding,
+std::uint32_t run_signtool(std::vector<std::string> argv, const std::string& encoding,
                            const Log& log) {
+    struct Wipe {
+        std::vector<std::string>& strings;
+        ~Wipe() {
+            for (std::string& s : strings)
+                platform::wipe_string(s);
+        }
+    } wipe{argv};
     // Both streams are read to their end while signtool runs; what it printed is logged once it
     // has ended, each stream as one block.
     const platform::CapturedRun run = platform::run_captured(argv);
@@ -71,10 +89,10 @@ void sign_with_certificate(const std::string& exe, const std::string& signtool,
             log("ERROR: No valid certificate file selected.");
             return;
         }
-        const std::vector<std::string> argv =
+        std::vector<std::string> argv =
             signtool_command(signtool, request.cert, request.password, exe);
         log("Running signtool...");
-        const std::uint32_t code = run_signtool(argv, encoding, log);
+        const std::uint32_t code = run_signtool(std::move(argv), encoding, log);
         log(code == 0 ? "\nSUCCESS: File signed successfully." : "\n" + failure_line(code));
     } catch (...) {
         log(platform::run_failure_line(std::current_exception()));

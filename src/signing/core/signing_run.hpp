@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::signing {
@@ -35,17 +36,20 @@ std::optional<std::string> prepare_signing(const SigningRequest& request, const 
                                            const Log& log);
 
 /// signtool's argument vector: sign with SHA-256 digests, the certificate file `pfx`, "/p" and
-/// `password` only when it is not empty, an RFC 3161 time stamp, the executable last.
+/// `password` only when it is not empty, an RFC 3161 time stamp, the executable last. The
+/// password is copied once, into its own element (none moves afterwards): wipe the vector with
+/// platform::wipe_string once it is used (see run_signtool).
 std::vector<std::string> signtool_command(const std::string& signtool, const std::string& pfx,
-                                          const std::string& password, const std::string& exe);
+                                          std::string_view password, const std::string& exe);
 
 /// Runs `argv` to its end (no shell, no time limit, our folder, stdout and stderr captured apart
 /// and read while it runs), then logs each stream that was not empty, trimmed at both ends as
 /// one piece with its line ends made LF, stdout first. Returns the exit code. Throws on a
 /// failure to start or read, or on bytes invalid in `encoding`; no error text holds argv
 /// (past argv[0]). A signtool that is a batch file given an argument it cannot receive throws
-/// platform::UnsafeBatchArgument, having run nothing.
-std::uint32_t run_signtool(const std::vector<std::string>& argv, const std::string& encoding,
+/// platform::UnsafeBatchArgument, having run nothing. Every string of `argv` is wiped on the
+/// way out, whatever happens: it holds a password.
+std::uint32_t run_signtool(std::vector<std::string> argv, const std::string& encoding,
                            const Log& log);
 
 /// "FAILED: signtool exited with code N." (N unsigned decimal).
