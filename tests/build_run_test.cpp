@@ -308,30 +308,48 @@ TEST(BuildRun, ARelativeInterpreterStillRunsFromTheScriptsFolder) {
 }
 
 // On Windows an interpreter that is a batch file (a pyenv-win shim) runs through cmd.exe, which
-// cannot be handed a line break: such a build is refused in one line before it is announced,
-// the bar back at 0, and nothing runs. The same shim runs a script it can be given.
-TEST(BuildRun, ABatchFileInterpreterRefusingAnArgumentRunsNothing) {
+// can neither be handed a line break nor work in a network folder: such a build is refused in
+// one line before it is announced and nothing runs. A refusal is an ERROR like a missing
+// script: after a build that succeeded, the bar and its label stay at "Complete!" and 100. The
+// same shim runs a script it can be given.
+TEST(BuildRun, ARefusedBatchFileInterpreterRunsNothingAndLeavesTheBarAsItWas) {
     FakePython fake;
     const fs::path shim = fake.root() / "bin/python.bat";
     fs::copy_file(fake.python_path(), shim);
     fs::permissions(shim, fs::perms::owner_all);
     const BuildHost windows{{"Windows", "UTF-8"}, [&](const auto&) { return shim.string(); }};
 
-    const fs::path refused = make_script(fake.root() / "proj", "two\nlines.py");
-    Recorder r;
-    run_build({refused.string(), "", {}}, windows, r.report());
-    ASSERT_EQ(r.events.size(), 2u) << ::testing::PrintToString(r.events);
-    EXPECT_EQ(r.events[0], "reset");
-    const std::string& line = r.events[1];
-    EXPECT_EQ(line.rfind("log:ERROR: Cannot run the batch file " + shim.string() + ": ", 0), 0u)
-        << line;
-    EXPECT_NE(line.find("line break"), std::string::npos) << line;
-    EXPECT_TRUE(line.ends_with("Nothing was run.")) << line;
-    EXPECT_FALSE(fs::exists(fake.root() / "record/argv")) << "the interpreter ran";
-
     const fs::path accepted = make_script(fake.root() / "proj", "app.py");
     Recorder ran;
     run_build({accepted.string(), "", {}}, windows, ran.report());
-    EXPECT_TRUE(ran.has_line("--- Starting Compilation ---"));
+    ASSERT_TRUE(ran.has_line("--- Starting Compilation ---"));
+    ASSERT_EQ(ran.events.at(ran.events.size() - 4), "progress:100:Complete!");
     EXPECT_EQ(fake.argv().back(), accepted.string());
+
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* reason;
+    };
+    // Linux reads a path that begins with two slashes as the same path from the root; cmd.exe
+    // would read it as a network share.
+    const Case cases[] = {
+        {"an argument with a line break", make_script(fake.root() / "proj", "two\nlines.py"),
+         "line break"},
+        {"a network folder", "/" + make_script(fake.root() / "share", "app.py").string(),
+         "network folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(fake.root() / "record/argv");
+        Recorder r;
+        run_build({c.script, "", {}}, windows, r.report());
+        ASSERT_EQ(r.events.size(), 1u) << ::testing::PrintToString(r.events);
+        const std::string& line = r.events[0];
+        EXPECT_EQ(line.rfind("log:ERROR: Cannot run the batch file " + shim.string(), 0), 0u)
+            << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with("Nothing was run.")) << line;
+        EXPECT_FALSE(fs::exists(fake.root() / "record/argv")) << "the interpreter ran";
+    }
 }

@@ -108,3 +108,91 @@ TEST(PeImportedDlls, ATruncatedImageGivesAllItsNamesOrNone) {
         EXPECT_TRUE(names.empty() || names == both) << n;
     }
 }
+
+// Images as linkers write them but rarely: a section with no virtual size is mapped as large as
+// its bytes in the file, and a descriptor may leave the lookup table out (0), the loader then
+// reading the address table. Their names are read all the same, so that a DLL missing on
+// the machine can still be named.
+TEST(PeImportedDlls, ReadsImagesWithoutVirtualSizesOrLookupTables) {
+    struct Case {
+        const char* name;
+        void (*vary)(Image&);
+    };
+    const Case cases[] = {
+        {"a section with no virtual size", [](Image& i) { i.put32(i.section + 8, 0); }},
+        {"descriptors without a lookup table",
+         [](Image& i) {
+             i.put32(0x200, 0);
+             i.put32(0x200 + 20, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        c.vary(image);
+        EXPECT_EQ(pe_imported_dlls(image.bytes), both) << c.name;
+    }
+}
+
+// A DLL name the loader could never look for (MAX_PATH bytes or more) makes the table
+// unreadable; the longest it can look for is read.
+TEST(PeImportedDlls, ANameOfMaxPathBytesOrMoreIsUnreadable) {
+    const auto imports_of = [](const std::string& name) {
+        Image image(true, {name});
+        image.bytes.resize(0x800, '\0'); // the section grows to hold the name and its NUL
+        image.put32(image.section + 8, 0x600);
+        image.put32(image.section + 16, 0x600);
+        return pe_imported_dlls(image.bytes);
+    };
+    const std::string longest(259, 'a');
+    EXPECT_EQ(imports_of(longest), std::vector<std::string>{longest});
+    EXPECT_EQ(imports_of(longest + 'a'), std::vector<std::string>{});
+}
+
+// Crafted images whose every descriptor sends the reader over the same long way: 4,096 names
+// that all point at one run of 2 MB of bytes, and a name found only after tens of thousands of
+// section headers. Each is given up on as unreadable rather than walked 4,096 times.
+TEST(PeImportedDlls, AnImageCraftedToKeepTheReaderBusyIsGivenUpOn) {
+    constexpr std::size_t descriptors = 4096, run = 2 << 20;
+    Image one_long_name;
+    std::string& bytes = one_long_name.bytes;
+    bytes.resize(0x200 + 20 * (descriptors + 1) + run + 1, '\0');
+    const std::uint32_t run_rva = 0x1000 + 20 * (descriptors + 1);
+    one_long_name.put32(one_long_name.section + 8, static_cast<std::uint32_t>(bytes.size()));
+    one_long_name.put32(one_long_name.section + 16, static_cast<std::uint32_t>(bytes.size()));
+    for (std::size_t i = 0; i < descriptors; ++i) {
+        one_long_name.put32(0x200 + 20 * i, 0x1180);
+        one_long_name.put32(0x200 + 20 * i + 12, run_rva);
+        one_long_name.put32(0x200 + 20 * i + 16, 0x1180);
+    }
+    bytes.replace(0x200 + (run_rva - 0x1000), run, run, 'A');
+    EXPECT_EQ(pe_imported_dlls(bytes), std::vector<std::string>{});
+
+    // The names at the end of the last of 50,000 sections: every lookup walks all of them.
+    constexpr std::size_t sections = 50000;
+    Image many_sections(true, {});
+    std::string& image = many_sections.bytes;
+    const std::size_t table = many_sections.section;
+    const std::size_t data = table + 40 * sections;
+    image.resize(data + 20 * (descriptors + 1) + 16, '\0');
+    many_sections.put16(0x86, static_cast<std::uint16_t>(sections));
+    for (std::size_t i = 0; i < sections; ++i) {
+        const std::size_t at = table + 40 * i;
+        const bool last = i + 1 == sections;
+        many_sections.put32(at + 8, 0x10);                                           // virtual size
+        many_sections.put32(at + 12, static_cast<std::uint32_t>(0x1000 + 0x10 * i)); // address
+        many_sections.put32(at + 16, last ? static_cast<std::uint32_t>(image.size() - data) : 0x10);
+        many_sections.put32(at + 20, static_cast<std::uint32_t>(last ? data : 0x200));
+        if (last)
+            many_sections.put32(at + 8, static_cast<std::uint32_t>(image.size() - data));
+    }
+    const std::uint32_t last_rva = static_cast<std::uint32_t>(0x1000 + 0x10 * (sections - 1));
+    many_sections.put32(many_sections.directories + 8, last_rva);
+    const std::uint32_t name_rva = last_rva + static_cast<std::uint32_t>(20 * (descriptors + 1));
+    image.replace(data + 20 * (descriptors + 1), 8, "dep.dll", 8);
+    for (std::size_t i = 0; i < descriptors; ++i) {
+        many_sections.put32(data + 20 * i, name_rva);
+        many_sections.put32(data + 20 * i + 12, name_rva);
+        many_sections.put32(data + 20 * i + 16, name_rva);
+    }
+    EXPECT_EQ(pe_imported_dlls(image), std::vector<std::string>{});
+}

@@ -7,7 +7,12 @@
 
 #include <tk.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace vantrel::app {
@@ -59,15 +64,33 @@ RgbaImage read_block(const Tk_PhotoImageBlock& block) {
     return image;
 }
 
-// The file's pixels when it is a plain PNG (decode_plain_png).
+// A picture file larger than this is none the window could show: its pictures are a few
+// hundred pixels, and a plain PNG decodes to at most MAX_PLAIN_PNG_BYTES. (A Tcl value holds at
+// most 2 GiB; a larger file read into one ends the process.)
+constexpr std::uintmax_t MAX_PICTURE_FILE_BYTES = MAX_PLAIN_PNG_BYTES;
+
+bool larger_than_any_picture(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(platform::to_path(path), ec);
+    return !ec && size > MAX_PICTURE_FILE_BYTES;
+}
+
+// The file's pixels when it is a plain PNG (decode_plain_png). Only a file that begins as a PNG
+// is read whole.
 std::optional<RgbaImage> read_plain_png(const std::string& path) {
+    static constexpr char png_signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
     tk::Obj path_obj(literal_path(path));
     Tcl_Channel channel = Tcl_FSOpenFileChannel(nullptr, path_obj.get(), "rb", 0);
     if (!channel)
         return std::nullopt;
     tk::Obj contents;
     Tcl_SetChannelOption(nullptr, channel, "-translation", "binary");
-    const int read = Tcl_ReadChars(channel, contents.get(), -1, 0);
+    char signature[sizeof png_signature];
+    int read = -1;
+    if (Tcl_Read(channel, signature, sizeof signature) == sizeof signature &&
+        std::memcmp(signature, png_signature, sizeof signature) == 0 &&
+        Tcl_Seek(channel, 0, SEEK_SET) == 0)
+        read = Tcl_ReadChars(channel, contents.get(), -1, 0);
     Tcl_Close(nullptr, channel);
     if (read < 0)
         return std::nullopt;
@@ -150,11 +173,12 @@ std::optional<std::string> load_scaled(tk::Interp& tcl, bool can_resample, const
     return new_photo(tcl, *image, false);
 }
 
-/// Runs `load` on the image at `path` when it is a file. A decoration that cannot be loaded is
+/// Runs `load` on the image at `path` when it is a file no larger than any picture the window
+/// could show (larger_than_any_picture). A decoration that cannot be loaded is
 /// left out without a word: nothing, and the interpreter's result cleared.
 template <typename Load>
 std::optional<std::string> quietly(Tcl_Interp* interp, const std::string& path, Load load) {
-    if (!interp || !platform::is_regular_file(path))
+    if (!interp || !platform::is_regular_file(path) || larger_than_any_picture(path))
         return std::nullopt;
     tk::Interp tcl(interp);
     try {

@@ -16,8 +16,9 @@ namespace vantrel::app {
 /// rectangle instead of outlining its opaque pixels, and draws it without blending. On that
 /// background it looks exactly as the transparent image would. The caller owns the photo
 /// (`image delete` ends it). nullopt, with no image and no error left behind, when the file is
-/// missing, a resample is needed but `image_support` is false or the resampler fails its probe
-/// (image_support_available), or anything fails. UI thread only.
+/// missing or larger than any picture the window could show (256 MiB), a resample is needed but
+/// `image_support` is false or the resampler fails its probe (image_support_available), or anything
+/// fails. UI thread only.
 std::optional<std::string> load_scaled_image(Tcl_Interp* interp, bool image_support,
                                              const std::string& path, int target_height,
                                              const std::string& background);
@@ -25,7 +26,8 @@ std::optional<std::string> load_scaled_image(Tcl_Interp* interp, bool image_supp
 /// Reads the window icon at `path` as a photo image that keeps its transparency (a taskbar
 /// shows it on any colour), a plain PNG by decode_plain_png, which costs a fraction of Tk's
 /// reader, any other image by Tk's. Needs no resampler. The caller owns the photo. nullopt,
-/// with no image and no error left behind, when it cannot be read. UI thread only.
+/// with no image and no error left behind, when it cannot be read or is larger than any picture
+/// the window could show. UI thread only.
 std::optional<std::string> load_icon_photo(Tcl_Interp* interp, const std::string& path);
 
 } // namespace vantrel::app

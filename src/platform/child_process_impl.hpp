@@ -22,11 +22,13 @@ using NativeChild = pid_t;
 #endif
 
 /// Blocks until `child` has ended and returns its exit code (Windows codes as they are; POSIX:
-/// the exit status, or 128 + signal number). Throws std::system_error.
+/// the exit status, or 128 + signal number). Throws std::system_error, also for a child never
+/// started (POSIX: a pid of 0 or less, which waitpid would take for a process group).
 std::uint32_t wait_for_exit(NativeChild& child);
 
 /// Ends `child` at once if it still runs (SIGKILL, TerminateProcess) and returns only once it
-/// has ended (reaped on POSIX). Errors are ignored.
+/// has ended (reaped on POSIX). Errors are ignored; a child never started (POSIX: a pid of 0 or
+/// less, which kill would take for a process group) is left alone.
 void end_and_wait(NativeChild& child) noexcept;
 
 #ifdef _WIN32

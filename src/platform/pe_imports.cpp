@@ -16,6 +16,11 @@ constexpr std::uint16_t pe32_plus_magic = 0x20B;
 constexpr std::uint32_t import_directory = 1;
 // Far more than any real image has; a corrupt count must not make us walk for long.
 constexpr std::size_t most_imports = 4096;
+// The longest DLL name the loader can look for: a path of MAX_PATH characters with its NUL.
+constexpr std::size_t longest_name = 260;
+// Section headers looked through per file: a name or a table is found by walking them, and a
+// crafted header may declare tens of thousands. Real images have a few dozen at most.
+constexpr std::size_t most_section_steps = std::size_t{1} << 20;
 
 /// Little-endian reads that fail rather than leave `bytes`.
 class Reader {
@@ -28,14 +33,16 @@ class Reader {
         return v ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*v)) : std::nullopt;
     }
     std::size_t size() const { return bytes_.size(); }
-    /// The NUL-terminated text at `at`; nullopt when no NUL ends it inside the file.
-    std::optional<std::string> text(std::size_t at) const {
+    /// The NUL-terminated text at `at` of fewer than `limit` bytes; nullopt when no NUL ends it
+    /// inside the file within `limit` bytes.
+    std::optional<std::string> text(std::size_t at, std::size_t limit) const {
         if (at >= bytes_.size())
             return std::nullopt;
-        const std::size_t end = bytes_.find('\0', at);
+        const std::string_view window = bytes_.substr(at, limit);
+        const std::size_t end = window.find('\0');
         if (end == std::string_view::npos)
             return std::nullopt;
-        return std::string(bytes_.substr(at, end - at));
+        return std::string(window.substr(0, end));
     }
 
   private:
@@ -58,9 +65,14 @@ struct Section {
     std::uint32_t raw_offset; ///< where its bytes are in the file
 };
 
-/// The file offset of the relative virtual address `rva`, from the section holding it.
-std::optional<std::size_t> file_offset(const std::vector<Section>& sections, std::uint32_t rva) {
+/// The file offset of the relative virtual address `rva`, from the section holding it. Each
+/// section header looked at is taken from `steps_left`; nullopt once it is spent.
+std::optional<std::size_t> file_offset(const std::vector<Section>& sections, std::uint32_t rva,
+                                       std::size_t& steps_left) {
     for (const Section& s : sections) {
+        if (steps_left == 0)
+            return std::nullopt;
+        --steps_left;
         if (rva < s.address || rva - s.address >= s.extent)
             continue;
         const std::uint32_t within = rva - s.address;
@@ -116,7 +128,8 @@ std::vector<std::string> pe_imported_dlls(std::string_view file) {
     }
 
     std::vector<std::string> names;
-    const auto first = file_offset(sections, *imports_rva);
+    std::size_t steps_left = most_section_steps;
+    const auto first = file_offset(sections, *imports_rva, steps_left);
     if (!first)
         return {};
     for (std::size_t i = 0; i < most_imports; ++i) {
@@ -126,8 +139,8 @@ std::vector<std::string> pe_imported_dlls(std::string_view file) {
             return {};
         if (*name_rva == 0) // the all-zero entry ends the table
             break;
-        const auto name_at = file_offset(sections, *name_rva);
-        const auto name = name_at ? in.text(*name_at) : std::nullopt;
+        const auto name_at = file_offset(sections, *name_rva, steps_left);
+        const auto name = name_at ? in.text(*name_at, longest_name) : std::nullopt;
         if (!name || name->empty())
             return {};
         names.push_back(*name);

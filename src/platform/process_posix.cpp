@@ -70,6 +70,9 @@ std::size_t read_retrying(int fd, char* buffer, std::size_t size) {
 } // namespace
 
 std::uint32_t wait_for_exit(NativeChild& pid) {
+    // waitpid(0) or a negative pid would wait for any child of a process group: none of ours.
+    if (pid <= 0)
+        throw_errno(ECHILD, "waiting for a child process that was never started");
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
@@ -81,6 +84,9 @@ std::uint32_t wait_for_exit(NativeChild& pid) {
 }
 
 void end_and_wait(NativeChild& pid) noexcept {
+    // An id never set: kill(0, SIGKILL) would end our whole process group, us included.
+    if (pid <= 0)
+        return;
     int status = 0;
     pid_t done;
     while ((done = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {

@@ -1,16 +1,21 @@
 #include "platform/process.hpp"
 
 #include "platform/child_process_impl.hpp"
+#include "platform/path_limit.hpp"
 #include "platform/secret_bytes.hpp"
 #include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
+#include "platform/win_process_start.hpp"
 #include "platform/win_quote.hpp"
 
 #include <exception>
 #include <thread>
 
 namespace vantrel::platform {
+
+ProcessCreator create_process = CreateProcessW;
+
 namespace {
 
 /// How often a start that failed inside the system is tried (see ChildProcess::start).
@@ -100,6 +105,12 @@ std::size_t read_pipe(HANDLE pipe, char* buffer, std::size_t size) {
     throw_last_error("reading a child's output");
 }
 
+/// `argv` with `program` in place of argv[0].
+std::vector<std::string> with_program(std::vector<std::string> argv, const std::string& program) {
+    argv[0] = program;
+    return argv;
+}
+
 void read_to_end(HANDLE pipe, std::string& sink) {
     char buffer[65536];
     while (std::size_t n = read_pipe(pipe, buffer, sizeof buffer))
@@ -139,9 +150,14 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     // Windows runs a batch file through cmd.exe, which reads the command line by rules of its
     // own ('&', '|', '%NAME%'...): we start cmd.exe ourselves with a line quoted for it.
     const bool batch = is_batch_file(argv[0]);
-    const std::wstring program = batch ? command_prompt() : widen(argv[0]);
+    // Neither a program nor a working folder may reach MAX_PATH: their short names reach the
+    // same files. The child's own argv[0] stays as given.
+    const std::string startable = child_program(argv[0]);
+    const std::string working_folder = child_working_folder(cwd);
+    const std::wstring program = batch ? command_prompt() : widen(startable);
     // The line may carry a password (signtool's "/p"): our copies are wiped however this ends.
-    std::string joined = batch ? join_batch_command_line(argv) : join_windows_command_line(argv);
+    std::string joined = batch ? join_batch_command_line(with_program(argv, startable))
+                               : join_windows_command_line(argv);
     std::wstring command_line = widen(joined);
     wipe_string(joined);
     struct WipeLine {
@@ -149,7 +165,8 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
         ~WipeLine() { wipe_memory(line.data(), line.capacity() * sizeof(wchar_t)); }
     } wipe_line{command_line};
     // cmd.exe would run the batch file elsewhere than asked: refused, nothing is started.
-    std::wstring folder = widen(batch ? batch_working_folder(argv[0], cwd) : cwd);
+    std::wstring folder =
+        widen(batch ? batch_working_folder(argv[0], working_folder) : working_folder);
 
     Pipe out = make_pipe();
     Pipe err;
@@ -174,7 +191,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
 
     PROCESS_INFORMATION info{};
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+        if (create_process(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                            CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                            folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info))
             break;

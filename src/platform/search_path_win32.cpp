@@ -3,6 +3,7 @@
 #include "platform/app_exec_link.hpp"
 #include "platform/ascii.hpp"
 #include "platform/fs_path.hpp"
+#include "platform/path_limit.hpp"
 #include "platform/win_handle.hpp"
 
 namespace vantrel::platform {
@@ -43,9 +44,12 @@ std::vector<std::string> executable_extensions() {
 }
 
 bool is_executable_file(const std::string& path) {
+    // A path past MAX_PATH is looked at by its short name, which Windows takes whether or not
+    // long paths are enabled on the machine; the child is started by it too (child_program).
+    const std::string reachable = path_within(path, MAX_PATH).value_or(path);
     // An App Execution Alias starts its program like any executable, whatever the C runtime's
     // stat makes of a reparse point that cannot be opened as a file.
-    return is_regular_file(path) || read_app_exec_link_target(path).has_value();
+    return is_regular_file(reachable) || read_app_exec_link_target(reachable).has_value();
 }
 
 } // namespace vantrel::platform

@@ -17,8 +17,9 @@ class TempFile {
     /// Creates "<temp folder>/vantrel-<random><suffix>". POSIX: mkostemps (O_EXCL, mode
     /// 0600, CLOEXEC) in std::filesystem::temp_directory_path (TMPDIR, else /tmp). Windows:
     /// CreateFileW with CREATE_NEW in GetTempPathW, not inheritable, with a protected DACL
-    /// (nothing inherited from the folder) that allows this process's user alone. Destruction
-    /// closes the file if still open, ignoring errors; it never deletes it. Throws
+    /// (nothing inherited from the folder) that allows this process's user alone, its path within
+    /// MAX_PATH (the folder by its short name when it is longer; RefusedRun when it has none).
+    /// Destruction closes the file if still open, ignoring errors; it never deletes it. Throws
     /// std::system_error.
     static TempFile create(std::string_view suffix);
 

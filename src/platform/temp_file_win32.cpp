@@ -4,6 +4,8 @@
 
 #include "platform/temp_file.hpp"
 
+#include "platform/path_limit.hpp"
+#include "platform/refused_run.hpp"
 #include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
@@ -15,12 +17,48 @@
 namespace vantrel::platform {
 namespace {
 
-std::wstring temp_folder() {
-    wchar_t buffer[MAX_PATH + 2];
-    DWORD n = GetTempPathW(MAX_PATH + 2, buffer);
-    if (n == 0 || n > MAX_PATH + 1)
-        throw_last_error("finding the temporary folder");
-    return std::wstring(buffer, n); // ends with a backslash
+/// Length of the name a file gets in the temporary folder: "vantrel-" and 8 hex digits.
+constexpr std::size_t file_name_length = 16;
+
+[[noreturn]] void refuse_temp_folder(const std::string& folder) {
+    throw RefusedRun("Cannot make a temporary file in " + folder +
+                     ": its path is too long for Windows (260 characters with the file's name) "
+                     "and its drive keeps no short (8.3) names to reach it by. Set the TMP "
+                     "environment variable to a folder with a shorter path. Nothing was signed.");
+}
+
+/// The temporary folder, ending with a backslash, short enough that a file made in it with a
+/// name of file_name_length and `suffix_length` more characters stays within MAX_PATH (signtool,
+/// which gets the path, is no program that takes longer ones): by its short name when it is
+/// longer.
+std::wstring temp_folder(std::size_t suffix_length) {
+    std::wstring folder(MAX_PATH + 2, L'\0');
+    for (int attempt = 0;; ++attempt) {
+        const DWORD n = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+        if (n == 0) {
+            // wine refuses a TMP of MAX_PATH characters or more outright.
+            if (GetLastError() == ERROR_FILENAME_EXCED_RANGE)
+                refuse_temp_folder(environment_value(L"TMP").empty() ? environment_value(L"TEMP")
+                                                                     : environment_value(L"TMP"));
+            throw_last_error("finding the temporary folder");
+        }
+        if (n < folder.size()) {
+            folder.resize(n);
+            break;
+        }
+        if (attempt == 2)
+            throw_windows_error(ERROR_FILENAME_EXCED_RANGE, "finding the temporary folder");
+        folder.resize(n + 1);
+    }
+    const std::size_t name_length = file_name_length + suffix_length;
+    const std::size_t limit = name_length < MAX_PATH ? MAX_PATH - name_length : 0;
+    const auto fitting = path_within(narrow(folder), limit);
+    if (!fitting)
+        refuse_temp_folder(narrow(folder));
+    std::wstring shorter = widen(*fitting);
+    if (shorter.back() != L'\\')
+        shorter += L'\\';
+    return shorter;
 }
 
 /// Security for a file that only the current user may open: a DACL with one ACE allowing
@@ -72,8 +110,8 @@ class UserOnlySecurity {
 } // namespace
 
 TempFile TempFile::create(std::string_view suffix) {
-    std::wstring folder = temp_folder();
     std::wstring wide_suffix = widen(suffix);
+    std::wstring folder = temp_folder(wide_suffix.size());
     UserOnlySecurity security;
     // CREATE_NEW fails on an existing name instead of opening it: try fresh random names.
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -26,7 +26,8 @@ std::string default_text_encoding();
 /// Decodes `bytes` strictly from `encoding` (a name as default_text_encoding gives) to UTF-8.
 /// POSIX uses iconv; Windows uses MultiByteToWideChar with MB_ERR_INVALID_CHARS for "cpNNN".
 /// Throws DecodeError on an invalid or incomplete sequence, std::runtime_error when the
-/// encoding is unknown. Thread-safe.
+/// encoding is unknown, and on Windows std::system_error in Windows' words when the system
+/// cannot decode that code page strictly. Thread-safe.
 std::string decode_strict(std::string_view bytes, const std::string& encoding);
 
 /// Whether `encoding` names UTF-8 ("UTF-8", "utf8", "cp65001", in any case).

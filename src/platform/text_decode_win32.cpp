@@ -2,6 +2,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/utf16.hpp"
+#include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 
 #include <climits>
@@ -71,8 +72,7 @@ std::string decode_strict(std::string_view bytes, const std::string& encoding) {
             report_invalid(bytes, code_page, encoding);
         // ERROR_INVALID_FLAGS: the stateful code pages (ISO-2022, UTF-7...) cannot be decoded
         // strictly; no ANSI code page is one of them.
-        throw std::runtime_error("cannot decode " + encoding + " strictly (error " +
-                                 std::to_string(error) + ")");
+        throw_windows_error(error, "cannot decode " + encoding + " strictly");
     }
     std::wstring text(static_cast<std::size_t>(wide), L'\0');
     MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), length, text.data(), wide);

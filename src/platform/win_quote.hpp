@@ -2,7 +2,8 @@
 // The Microsoft C runtime's command-line quoting, and cmd.exe's for batch files, as pure
 // functions (UTF-8 in and out).
 
-#include <stdexcept>
+#include "platform/refused_run.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,9 @@ std::string join_windows_command_line(const std::vector<std::string>& argv);
 /// An argument vector that cannot reach a batch file exactly: cmd.exe ends a command at a line
 /// break and has no escape for one, and a NUL ends the command line. Its text names the
 /// program and the argument's position, never an argument's value (a password may be one).
-class UnsafeBatchArgument : public std::invalid_argument {
+class UnsafeBatchArgument : public RefusedRun {
   public:
-    using std::invalid_argument::invalid_argument;
+    using RefusedRun::RefusedRun;
 };
 
 /// Whether Windows runs `program` through cmd.exe: its name ends in ".bat" or ".cmd" in any

@@ -75,11 +75,12 @@ void register_file_drop_target(tk::Interp& tk, const std::string& widget) {
     // An OLE target needs the widget's HWND, and asking Tk on Windows for the HWND of a widget
     // that was never mapped (`winfo id`) creates its window visible and on top of its siblings,
     // while Tk still counts it unmapped: a zone on a page not shown yet would cover the page
-    // that is. So a widget not mapped yet becomes a target when it first is. Tk queues the
-    // <Map> event as it shows the window, and the event loop serves queued events before it
-    // waits for window messages; a drop arrives as window messages (OLE's, or wine's X11
-    // driver's), and the window is only painted through them too. So the binding has run
-    // before a person can see the zone, let alone drop onto it. A hit test on the toplevel's
+    // that is. So a widget not mapped yet becomes a target when it first is. For a widget that
+    // is no toplevel, Tk_MapWindow shows the window (ShowWindow) and then hands Tk a MapNotify
+    // of its own making through Tk_HandleEvent, at once (generic/tkWindow.c): the <Map>
+    // binding has run before Tk_MapWindow returns. The window is painted only later, through
+    // WM_PAINT, and a drop arrives as window messages too (OLE's, or wine's X11 driver's), so
+    // the target is in place before a person can see the zone. A hit test on the toplevel's
     // window would need the zones' places kept in step with every layout change; this keeps
     // one OLE target per widget, with Windows finding the window under the pointer.
     try {

@@ -241,7 +241,7 @@ TEST(BatchFileOnPath, SigntoolShimGivenAPasswordWithALineBreakLogsAnErrorAndRuns
 // cmd.exe cannot work in a network folder: Windows' own cmd.exe warns and runs the batch file in
 // C:\\Windows, so PyInstaller would write its build there. (wine's cmd.exe does work there: what
 // shows here is that nothing runs at all.) A build with such an interpreter is refused in one
-// line, the bar back at 0.
+// line, the bar left as it was.
 TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
     NetworkShare share;
     if (!share.ok())
@@ -261,13 +261,12 @@ TEST(BatchFileInANetworkFolder, IsRefusedInOneLineAndNothingRuns) {
         ASSERT_TRUE(path_exists(script)) << "wine serves no share here";
         BuildEvents r;
         build::run_build({script, "", {}}, host, r.report());
-        ASSERT_EQ(r.events.size(), 2u) << ::testing::PrintToString(r.events);
-        EXPECT_EQ(r.events[0], "reset");
-        EXPECT_EQ(r.events[1].rfind("log:ERROR: Cannot run the batch file " + shim +
+        ASSERT_EQ(r.events.size(), 1u) << ::testing::PrintToString(r.events);
+        EXPECT_EQ(r.events[0].rfind("log:ERROR: Cannot run the batch file " + shim +
                                         " in the network folder " + folder + ": ",
                                     0),
                   0u)
-            << r.events[1];
+            << r.events[0];
         EXPECT_FALSE(path_exists(ran)) << read_file(ran);
         // Any other caller is refused the same way.
         EXPECT_THROW(ChildProcess::start({shim, "app.py"}, folder), UnsafeBatchArgument);

@@ -4,6 +4,7 @@
 
 #include "platform/process.hpp"
 #include "platform/shared_library.hpp"
+#include "platform/text_decode.hpp"
 #include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
@@ -86,6 +87,15 @@ inline void expect_windows_words_in_utf8(UINT code_page) {
         EXPECT_EQ(strict_utf16(e.what()), platform::widen(missing) + L": " + words);
         // The message box of a start-up that ends so says the same.
         EXPECT_EQ(platform::startup_failure_text(e.what()), strict_utf16(e.what()));
+    }
+    // A code page that cannot be decoded strictly (UTF-7 takes no MB_ERR_INVALID_CHARS).
+    try {
+        platform::decode_strict("abc", "cp65000");
+        ADD_FAILURE() << "decoded UTF-7 strictly";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::error_code(ERROR_INVALID_FLAGS, std::system_category()));
+        EXPECT_EQ(strict_utf16(e.what()),
+                  L"cannot decode cp65000 strictly: " + expected_words(ERROR_INVALID_FLAGS));
     }
     std::string error;
     EXPECT_FALSE(platform::SharedLibrary::open(folder.at("missing.dll"), error));

@@ -37,6 +37,29 @@ TEST(ErrorText, TheLastErrorIsThrownWithItsCodeAndWindowsWords) {
     }
 }
 
+// Some system texts hold an insert: error 193 (a python.exe that is no valid program) reads
+// "%1 is not a valid Win32 application". It is shown as Windows words it; asking FormatMessageW
+// to fill the insert would read an argument never passed, or give no text at all.
+TEST(ErrorText, ATextWithAnInsertIsShownAsWindowsWordsIt) {
+    const std::wstring words = expected_words(ERROR_BAD_EXE_FORMAT);
+    ASSERT_NE(words.find(L"%1"), std::wstring::npos) << narrow(words);
+    EXPECT_EQ(strict_utf16(windows_error_message(ERROR_BAD_EXE_FORMAT)), words);
+
+    // A program that is no program: when the system says so with that code, the start's
+    // failure reads the same.
+    ScratchFolder folder("vantrel-bad-exe");
+    const std::string python = folder.at("python.exe");
+    make_file(python, "this is no program\r\n");
+    try {
+        ChildProcess::start({python, "-m", "PyInstaller"}, {});
+        ADD_FAILURE() << "started a text file";
+    } catch (const std::system_error& e) {
+        if (e.code().value() == ERROR_BAD_EXE_FORMAT) {
+            EXPECT_EQ(strict_utf16(e.what()), widen(python) + L": " + words);
+        }
+    }
+}
+
 TEST(WideText, WhatIsNoUtf8BecomesAReplacementCharacterAndTheRestIsKept) {
     struct Case {
         const char* name;

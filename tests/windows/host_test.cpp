@@ -215,3 +215,15 @@ TEST(GlobPaths, MatchesWithoutCaseAndWithEitherSeparator) {
     EXPECT_EQ(sorted(glob_paths(forward + "/Python3*/python.exe")), sorted(expected));
     EXPECT_EQ(glob_paths(base + "\\Python4*\\python.exe"), std::vector<std::string>{});
 }
+
+// Tk's open dialog gives a file on a network share as "//server/share/...": already absolute,
+// kept as that share. (libstdc++ alone would put it on the current drive, "C:\server\share",
+// and the build would run in a folder that does not exist.) A path on a drive is still made
+// absolute.
+TEST(AbsolutePath, KeepsANetworkPathWrittenWithEitherSeparator) {
+    for (const char* path : {"//server/share/proj/app.py", "\\\\server\\share\\proj\\app.py",
+                             "\\\\?\\UNC\\server\\share\\app.py", "/\\server/share/app.py"})
+        EXPECT_EQ(from_path(absolute_path(to_path(path))), path);
+    const std::string relative = from_path(absolute_path(to_path("proj\\app.py")));
+    EXPECT_EQ(relative, from_path(std::filesystem::current_path() / "proj\\app.py"));
+}

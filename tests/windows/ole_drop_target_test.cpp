@@ -76,6 +76,13 @@ class DragData final : public IDataObject {
     std::vector<std::wstring> files_;
 };
 
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 } // namespace
 
 // The data list lights up on <<DropEnter>> and goes out on <<DropLeave>>: a drag of files that
@@ -98,6 +105,13 @@ TEST(FileDropTarget, RunsTheWidgetsBindingsForDragsOfFilesOnly) {
          'D',
          {"<<DropEnter>>", "enter: copy", "over: copy",
           "<<Drop>> C:\\my data\\d\xC3\xA4ta.json|C:\\b.txt", "drop: copy"}},
+        // A name past MAX_PATH comes whole: its length is asked for, no fixed buffer.
+        {"a file in a folder of 300 characters dropped",
+         {L"C:\\" + std::wstring(150, L'\u00e9') + L"\\" + std::wstring(150, L'a') + L".py"},
+         'D',
+         {"<<DropEnter>>", "enter: copy", "over: copy",
+          "<<Drop>> C:\\" + repeated("\xC3\xA9", 150) + "\\" + std::string(150, 'a') + ".py",
+          "drop: copy"}},
         {"text passes over and leaves", {}, 'L', {"enter: none", "over: none"}},
         {"text dropped", {}, 'D', {"enter: none", "over: none", "drop: none"}},
     };

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The Windows program as a person uses it: its win/ folder copied into a folder with a blank
 # and an "é" in its path, vantrel.exe started there under wine on the test's X display.
-# 1. The window maps with its title, the logo is drawn (pixels read from a screenshot) and the
+# 1. Start-up declares DPI awareness before the first window is made (wine's relay trace of the
+#    calls).
+# 2. The window maps with its title, the logo is drawn (pixels read from a screenshot) and the
 #    window carries its icon.
-# 2. A script in a folder with a blank, with an "é" in its name, is dragged from an X program
+# 3. Each page's first drawing is the same, pixel for pixel, as the page drawn again after
+#    both pages were shown (no window of a page not shown yet lies over the one shown).
+# 4. A script in a folder with a blank, with an "é" in its name, is dragged from an X program
 #    (a tkdnd drag source moved by xdotool) onto the script zone; Compile runs the stand-in
 #    python.exe found on PATH, which must get the script's Windows path whole, and the build's
 #    dist\<name>.exe brings the signing page to the front.
-#    A folder and two files dragged onto the data list go to PyInstaller as --add-data.
-# 3. Signing through the button in both modes.
-# 0. Before all that: start-up declares DPI awareness before the first window is made (wine's
-#    relay trace of the calls).
-# 1b. Each page's first drawing is the same, pixel for pixel, as the page drawn again after
-#    both pages were shown (no window of a page not shown yet lies over the one shown).
-# 4. The window closed through the window manager while signtool runs with the temporary
+# 5. A folder and two files dragged onto the data list go to PyInstaller as --add-data.
+# 6. Signing through the button in both modes.
+# 7. A script in a folder of more than 300 characters (longer than Windows lets a program work
+#    in) is built there, its executable handed to the signing page and signed by its own path.
+# 8. The window closed through the window manager while signtool runs with the temporary
 #    .pfx, and again while a build runs: the program ends promptly, no .pfx is left.
 #   program_test.sh WIN_FOLDER WINE WINESERVER FAKE_PYTHON_EXE FAKE_SIGNTOOL_EXE SOURCE_DIR
 #                   WM_CLOSE SHOTS
@@ -53,7 +55,7 @@ start_program() {
   wait_for_program_window "$log"
 }
 
-# ---- 0. DPI awareness before the first window --------------------------------------------
+# ---- 1. DPI awareness before the first window --------------------------------------------
 # wine's relay trace of the DPI calls and of window creation, in the order the program made
 # them: a window made before the process is DPI aware keeps the old, stretched context.
 relay_functions='shcore.SetProcessDpiAwareness;user32.SetProcessDPIAware;user32.CreateWindowExW;user32.CreateWindowExA'
@@ -84,6 +86,8 @@ if [ -z "$first_window" ] || [ "$first_window" -lt "$declared_at" ]; then
 fi
 echo "DPI awareness declared (${declared#*Call }) before the first window"
 
+# ---- 2. the window, its logo and its icon -------------------------------------------------
+
 start_program "$tmp/out.log"
 fail=0
 if ! check_started_program "$tmp/out.log"; then
@@ -104,7 +108,6 @@ fi
 cp "$tmp/shot.png" "$shots/shot.png"
 [ $fail = 0 ] || exit 1
 
-# ---- 2. a real drop, then Compile ---------------------------------------------------------
 # Places in the window, as drawn at 900x840: the script zone's path label, Compile, the
 # signing tab's name.
 read -r wx wy < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
@@ -152,7 +155,7 @@ drag_onto() {
   xdotool "${moves[@]}" sleep 0.5 mouseup 1
 }
 
-# ---- 1b. each page drawn right the first time --------------------------------------------
+# ---- 3. each page drawn right the first time ----------------------------------------------
 # The notebook's tabs at 900x840: the build page's and the signing page's.
 build_tab=(82 202) signing_tab=(190 202)
 # show_page X Y NAME: clicks the tab at X,Y, moves the mouse off the window (no hover colours),
@@ -184,6 +187,7 @@ done
 echo "each page's first drawing is its later drawing, pixel for pixel"
 xdotool mousemove $((wx + build_tab[0])) $((wy + build_tab[1])) sleep 0.2 click 1 sleep 0.8 click 1 sleep 0.5
 
+# ---- 4. a real drop, then Compile ---------------------------------------------------------
 mkdir -p "$tmp/my scripts"
 script="$tmp/my scripts/café.py"
 echo "print('hello')" >"$script"
@@ -202,7 +206,7 @@ if [ $landed = 0 ]; then
 fi
 echo "the drop arrived"
 
-# ---- 2b. a folder and two files dragged onto the data list --------------------------------
+# ---- 5. a folder and two files dragged onto the data list ---------------------------------
 # The list sits under the script zone (at 900x840: 212..651 x 442..514).
 mkdir -p "$tmp/my data/assets é"
 echo "data" >"$tmp/my data/assets é/sprite.txt"
@@ -292,7 +296,7 @@ printf 'MZ' >"$tool"
 drag_onto 409 435 "$tool"
 sleep 1
 
-# ---- 3. signing through the button, both modes -------------------------------------------
+# ---- 6. signing through the button, both modes -------------------------------------------
 exe_path=$(windows_path "$tool")
 signtool_path='C:\Program Files (x86)\Windows Kits\10\bin\10.0.22621.0\x64\signtool.exe'
 recorded() { tr '\0' '\n' <"$tmp/signed/argv"; }
@@ -363,7 +367,52 @@ for secret in pa55word "${args[7]}"; do
 done
 echo "the signing log holds both runs and no password"
 
-# ---- 4. the window closed through the window manager while work is under way -------------
+# ---- 7. a script in a folder of more than 300 characters ---------------------------------
+# Windows works in no folder that long (wine starts the child in C:\windows instead): the
+# build runs there by the folder's short name, its dist\ is there, the hand-off reaches the
+# signing page, and signtool gets the executable's own long path. Self-signed mode and its
+# publisher are still set.
+long="$tmp/long"
+while [ "${#long}" -le 340 ]; do long="$long/dossier été ${#long}"; done
+mkdir -p "$long"
+long_script="$long/long été.py"
+echo "print('hello')" >"$long_script"
+rm -f "$tmp/argv" "$tmp/signed/argv" "$tmp/signed/pfx"
+xdotool mousemove $((wx + build_tab[0])) $((wy + build_tab[1])) sleep 0.3 click 1 sleep 0.5
+drag_onto 440 368 "$long_script"
+sleep 1
+xdotool mousemove $((wx + 449)) $((wy + 566)) sleep 0.2 click 1
+for _ in $(seq 1 80); do [ -s "$tmp/argv" ] && break; sleep 0.25; done
+[ -s "$tmp/argv" ] || { echo "Compile never started python.exe in the long folder" >&2; exit 1; }
+long_arg=$(tr '\0' '\n' <"$tmp/argv" | tail -n 1)
+if [ "$long_arg" != "$(windows_path "$long_script")" ]; then
+  echo "python.exe got the script as '$long_arg', not '$(windows_path "$long_script")'" >&2
+  exit 1
+fi
+for _ in $(seq 1 40); do [ -e "$long/dist/long été.exe" ] && break; sleep 0.25; done
+if [ ! -e "$long/dist/long été.exe" ]; then
+  echo "no dist\long été.exe in the long folder" >&2
+  ls -d "$WINEPREFIX/drive_c/windows/dist" >&2 2>/dev/null && echo "(the build ran in C:\windows)" >&2
+  exit 1
+fi
+handed=0
+for _ in $(seq 1 40); do
+  [ "$(count_colour '#ffffff' 100x24+130+190)" -ge 15 ] && { handed=1; break; }
+  sleep 0.25
+done
+[ $handed = 1 ] || { echo "the long folder's executable was not handed to the signing page" >&2; exit 1; }
+echo "the script in a folder of ${#long} characters was built there and handed on"
+xdotool mousemove $((wx + 449)) $((wy + 534)) sleep 0.2 click 1
+wait_for_signing
+mapfile -t args < <(recorded)
+if [ "${args[12]:-}" != "$(windows_path "$long/dist/long été.exe")" ]; then
+  echo "signtool got:" >&2; recorded >&2
+  echo "expected the executable $(windows_path "$long/dist/long été.exe")" >&2
+  exit 1
+fi
+echo "signtool got the long folder's executable by its own path"
+
+# ---- 8. the window closed through the window manager while work is under way -------------
 # close_now WHAT: closes the window as a window manager does (its close button); the program
 # must be gone within 5 s.
 close_now() {

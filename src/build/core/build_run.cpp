@@ -5,7 +5,9 @@
 #include "platform/fs_path.hpp"
 #include "platform/host.hpp"
 #include "platform/lines.hpp"
+#include "platform/path_limit.hpp"
 #include "platform/process.hpp"
+#include "platform/refused_run.hpp"
 #include "platform/run_failure.hpp"
 #include "platform/text_decode.hpp"
 #include "platform/text_trim.hpp"
@@ -80,11 +82,20 @@ void run_build(const BuildRequest& request, const BuildHost& host, const BuildRe
         // The child runs in the script's folder: a relative interpreter path would break there.
         python = platform::from_path(platform::absolute_path(platform::to_path(python)));
         const std::vector<std::string> argv = build_command(python, request, host.system);
-        const std::string folder = script_folder(request.script);
-        // An interpreter that is a batch file (a pyenv-win shim) runs through cmd.exe, which
-        // cannot be given every argument or folder: say so before announcing a run.
-        if (host.system == platform::WINDOWS)
-            platform::check_windows_command(argv, folder);
+        std::string folder = script_folder(request.script);
+        // What the system cannot start as asked is refused in one line before a run is
+        // announced, the bar left as it was: a folder or an interpreter past Windows' path
+        // limit with no short name, and an interpreter that is a batch file (a pyenv-win shim),
+        // which runs through cmd.exe, given an argument or a folder cmd.exe cannot take.
+        try {
+            folder = platform::child_working_folder(folder);
+            platform::child_program(argv.front());
+            if (host.system == platform::WINDOWS)
+                platform::check_windows_command(argv, folder);
+        } catch (const platform::RefusedRun& refusal) {
+            report.log(std::string("ERROR: ") + refusal.what());
+            return;
+        }
 
         report.log("\n--- Starting Compilation ---");
         report.log("Running PyInstaller...");

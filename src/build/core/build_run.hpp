@@ -30,9 +30,11 @@ struct BuildReport {
 };
 
 /// One build: checks the script, finds the interpreter, runs PyInstaller through it in the
-/// script's folder, reports every line and the outcome. On a "Windows" host, an interpreter
-/// that is a batch file and cannot be run as asked (platform::check_windows_command) ends the
-/// build in one "ERROR: " line with the bar reset, before the banner and with nothing run.
+/// script's folder, reports every line and the outcome. A folder or an interpreter the system
+/// cannot take (platform::child_working_folder, platform::child_program) and, on a "Windows"
+/// host, an interpreter that is a batch file and cannot be run as asked
+/// (platform::check_windows_command) end the build in one "ERROR: " line before the banner,
+/// with the bar as it was and nothing run.
 /// Throws nothing: an unexpected failure ends in "FATAL ERROR: {e}" with the bar reset, and a
 /// child still running then is killed and reaped.
 void run_build(const BuildRequest& request, const BuildHost& host, const BuildReport& report);

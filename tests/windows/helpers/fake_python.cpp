@@ -3,6 +3,8 @@
 // on its standard error, makes dist\<script name without its extension>.exe in its working
 // folder and exits with 0. With FAKE_PYTHON_HOLD set to a file name, it waits after its first
 // line until that file exists (at most a minute), so a test can see the line while it runs.
+// With FAKE_PYTHON_EXIT set (decimal, or hex with 0x), it ends with that code after its work,
+// as an interpreter that crashed at the end (0xC0000005) would.
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,5 +56,7 @@ int wmain(int argc, wchar_t** argv) {
             std::fclose(f);
         }
     }
+    if (const wchar_t* code = _wgetenv(L"FAKE_PYTHON_EXIT"))
+        ExitProcess(static_cast<UINT>(std::wcstoul(code, nullptr, 0)));
     return 0;
 }
