@@ -1,6 +1,7 @@
 #include "platform/path_limit.hpp"
 
 #include "platform/refused_run.hpp"
+#include "platform/utf16.hpp"
 #include "platform/win_error.hpp"
 #include "platform/win_handle.hpp"
 

@@ -27,16 +27,17 @@ TEST(WindowsBuildRun, AnInterpreterEndingWithACrashCodeIsAFailedBuild) {
         make_file(script, "print(1)\n");
         ScopedVariable exit_code(L"FAKE_PYTHON_EXIT", code);
         std::vector<std::string> events;
-        build::run_build(
-            {script, "", {}},
-            {{"Windows", platform::default_text_encoding()}, [] { return helper("fake_python"); }},
-            {[&](const std::string& line) { events.push_back("log:" + line); },
-             [&](double percent, const std::string& label) {
-                 events.push_back("progress:" + std::to_string(static_cast<int>(percent)) + ":" +
+        build::run_build({script, "", {}},
+                         {{"Windows", platform::default_text_encoding()},
+                          [](const auto&) { return helper("fake_python"); }},
+                         {[&](const std::string& line) { events.push_back("log:" + line); },
+                          [&](double percent, const std::string& label) {
+                              events.push_back(
+                                  "progress:" + std::to_string(static_cast<int>(percent)) + ":" +
                                   label);
-             },
-             [&] { events.push_back("reset"); },
-             [&](const std::string& exe) { events.push_back("exe:" + exe); }});
+                          },
+                          [&] { events.push_back("reset"); },
+                          [&](const std::string& exe) { events.push_back("exe:" + exe); }});
         ASSERT_TRUE(platform::path_exists(folder.at("dist\\app.exe")));
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events[events.size() - 2], "progress:0:Compilation failed.");

@@ -109,9 +109,10 @@ TEST(LongFolder, WithoutAShortNameNothingRunsAndTheReasonIsSaid) {
     // A build there is refused in one line, the bar left alone.
     make_file(folder + "\\app.py", "print(1)\n");
     BuildEvents r;
-    build::run_build({folder + "\\app.py", "", {}},
-                     {{"Windows", default_text_encoding()}, [] { return helper("fake_python"); }},
-                     r.report());
+    build::run_build(
+        {folder + "\\app.py", "", {}},
+        {{"Windows", default_text_encoding()}, [](const auto&) { return helper("fake_python"); }},
+        r.report());
     ASSERT_EQ(r.events.size(), 1u) << ::testing::PrintToString(r.events);
     EXPECT_EQ(r.events[0].rfind("log:ERROR: Cannot run anything in the folder " + folder, 0), 0u)
         << r.events[0];
@@ -126,9 +127,10 @@ TEST(LongFolder, ABuildThereWritesThereAndItsExecutableIsSignedByItsPath) {
     const std::string script = folder + "\\hello world \xc3\xa9.py";
     make_file(script, "print(1)\n");
     BuildEvents r;
-    build::run_build({script, "", {}},
-                     {{"Windows", default_text_encoding()}, [] { return helper("fake_python"); }},
-                     r.report());
+    build::run_build(
+        {script, "", {}},
+        {{"Windows", default_text_encoding()}, [](const auto&) { return helper("fake_python"); }},
+        r.report());
     const std::string exe = folder + "\\dist\\hello world \xc3\xa9.exe";
     EXPECT_TRUE(is_regular_file(exe)) << ::testing::PrintToString(r.events);
     const auto handed = std::find(r.events.begin(), r.events.end(), "exe:" + exe);
