@@ -2,6 +2,7 @@
 // every argument reaches the program it calls literally, nothing an argument holds runs as a
 // command, and an argument cmd.exe cannot pass is refused before anything starts.
 
+#include "build_events.hpp"
 #include "signing_run_support.hpp"
 
 #include "build/core/build_run.hpp"
@@ -99,19 +100,6 @@ struct NetworkShare {
     NetworkShare& operator=(const NetworkShare&) = delete;
 
     bool ok() const { return !link.empty(); }
-};
-
-/// Everything a build reported, in order: "log:<line>", "progress:<percent>", "reset", "exe".
-struct BuildEvents {
-    std::vector<std::string> events;
-    build::BuildReport report() {
-        return {[this](const std::string& line) { events.push_back("log:" + line); },
-                [this](double percent, const std::string&) {
-                    events.push_back("progress:" + std::to_string(static_cast<int>(percent)));
-                },
-                [this] { events.push_back("reset"); },
-                [this](const std::string&) { events.push_back("exe"); }};
-    }
 };
 
 std::string echo_through_cmd(const std::vector<std::string>& args) {

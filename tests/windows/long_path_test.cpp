@@ -2,6 +2,7 @@
 // (8.3) name, and where there is none nothing runs; a build in such a folder writes there, hands
 // its executable on and a signing run gives signtool that path as it is.
 
+#include "build_events.hpp"
 #include "signing_run_support.hpp"
 #include "support.hpp"
 
@@ -20,6 +21,7 @@
 
 using namespace vantrel;
 using namespace vantrel::platform;
+using vantrel::testing_windows::BuildEvents;
 using vantrel::testing_windows::helper;
 using vantrel::testing_windows::make_file;
 using vantrel::testing_windows::read_all;
@@ -47,20 +49,6 @@ bool same_file(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(to_path(a), to_path(b), ec);
 }
-
-/// Everything a build reported, in order: "log:<line>", "progress:<percent>", "reset",
-/// "exe:<path>".
-struct BuildEvents {
-    std::vector<std::string> events;
-    build::BuildReport report() {
-        return {[this](const std::string& line) { events.push_back("log:" + line); },
-                [this](double percent, const std::string&) {
-                    events.push_back("progress:" + std::to_string(static_cast<int>(percent)));
-                },
-                [this] { events.push_back("reset"); },
-                [this](const std::string& exe) { events.push_back("exe:" + exe); }};
-    }
-};
 
 } // namespace
 
