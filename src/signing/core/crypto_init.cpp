@@ -6,8 +6,12 @@
 #include <openssl/err.h>
 
 #if defined(_WIN32)
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN // no wincrypt.h, whose X509_NAME and friends clash with OpenSSL's
+#endif
 #include <windows.h>
 #endif
 
