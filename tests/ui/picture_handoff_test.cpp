@@ -82,7 +82,9 @@ TEST_F(PictureHandoff, TheProgramsOwnPicturesReachTkWithoutAnAlphaChannel) {
 TEST_F(PictureHandoff, AFileLargerThanAnyPictureIsLeftOutWithoutAWord) {
     const std::string png_signature("\x89PNG\r\n\x1a\n", 8);
     const std::string png_header =
-        png_signature + std::string("\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 25);
+        png_signature + std::string("\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0"
+                                    "\0\0\0\0",
+                                    25); // the chunk, its checksum left 0
     const off_t huge = 2'300'000'000;
     const std::set<std::string> before = image_names();
     for (const auto& [name, head] :
