@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -133,6 +134,19 @@ class ScopedVariable {
     std::wstring saved_;
 };
 
+/// A path's Unix name under wine (wine_get_unix_file_name), owned; empty where the call is
+/// missing or the path has none.
+struct HeapFreer {
+    void operator()(char* p) const { HeapFree(GetProcessHeap(), 0, p); }
+};
+using UnixName = std::unique_ptr<char, HeapFreer>;
+inline UnixName unix_name_under_wine(const std::string& path) {
+    using Convert = char*(CDECL*)(const wchar_t*);
+    auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    return UnixName(convert ? convert(platform::widen(path).c_str()) : nullptr);
+}
+
 /// Under wine, Linux's system call `number` on the Unix names of `first` and, if not empty,
 /// `second`; -1 elsewhere. Why tests need it: wine 8.0 makes no junction
 /// (FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED, `mklink /J` fails,
@@ -142,22 +156,15 @@ class ScopedVariable {
 inline long linux_call_under_wine(long number, const std::string& first,
                                   const std::string& second) {
 #if defined(__x86_64__)
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (unix_name == nullptr)
-        return -1;
-    char* a = unix_name(platform::widen(first).c_str());
-    char* b = second.empty() ? nullptr : unix_name(platform::widen(second).c_str());
+    const UnixName a = unix_name_under_wine(first);
+    const UnixName b = second.empty() ? UnixName() : unix_name_under_wine(second);
     long result = -1;
-    if (a != nullptr && (second.empty() || b != nullptr)) {
+    if (a && (second.empty() || b)) {
         asm volatile("syscall"
                      : "=a"(result)
-                     : "0"(number), "D"(a), "S"(b)
+                     : "0"(number), "D"(a.get()), "S"(b.get())
                      : "rcx", "r11", "memory");
     }
-    HeapFree(GetProcessHeap(), 0, a);
-    HeapFree(GetProcessHeap(), 0, b);
     return result;
 #else
     (void)number;
@@ -174,20 +181,14 @@ inline constexpr long LINUX_UNLINK = 87, LINUX_SYMLINK = 88;
 /// access list of its own on a file: it makes one from the Unix permissions.
 inline long linux_chmod_under_wine(const std::string& path, long mode) {
 #if defined(__x86_64__)
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (unix_name == nullptr)
-        return -1;
-    char* name = unix_name(platform::widen(path).c_str());
+    const UnixName name = unix_name_under_wine(path);
     long result = -1;
-    if (name != nullptr) {
+    if (name) {
         asm volatile("syscall"
                      : "=a"(result)
-                     : "0"(90L), "D"(name), "S"(mode)
+                     : "0"(90L), "D"(name.get()), "S"(mode)
                      : "rcx", "r11", "memory");
     }
-    HeapFree(GetProcessHeap(), 0, name);
     return result;
 #else
     (void)path;
