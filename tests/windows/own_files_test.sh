@@ -182,12 +182,8 @@ broken="$downloads/vantrel broken"
 cp -r "$win" "$broken"
 rm "$broken/lib/tcl8.6/init.tcl"
 start_traced "$broken" "$tmp/trace-broken"
-box=
-for _ in $(seq 1 240); do
-  box=$(xdotool search --onlyvisible --name '^Vantrel cannot start$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.5
-done
+wait_for_window '^Vantrel cannot start$'
+box=$window
 if [ -z "$box" ]; then
   echo "a program without Tcl's init.tcl showed no start-up failure box; it said:" >&2
   cat "$tmp/trace-broken.out" >&2

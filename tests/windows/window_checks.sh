@@ -45,16 +45,23 @@ prepare_wine_prefix() {
   fi
 }
 
+# Waits up to 120 s for a window whose title matches the pattern TITLE to be mapped and sets
+# $window to its id ("" when none came).
+#   wait_for_window TITLE
+wait_for_window() {
+  window=
+  for _ in $(seq 1 240); do
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    sleep 0.5
+  done
+}
+
 # Waits up to 120 s for the program's window to be mapped and sets $window to its id; on
 # failure prints what the program said (LOG) and returns 1.
 #   wait_for_program_window LOG
 wait_for_program_window() {
-  window=
-  for _ in $(seq 1 240); do
-    window=$(xdotool search --onlyvisible --name "^$VANTREL_TITLE\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
+  wait_for_window "^$VANTREL_TITLE\$"
   if [ -z "$window" ]; then
     echo "no window titled '$VANTREL_TITLE' mapped within 120 s; the program said:" >&2
     cat "$1" >&2
